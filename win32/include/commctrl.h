@@ -1,0 +1,4 @@
+// Common controls: trackbar, tooltip, custom draw.
+#pragma once
+
+#include <windows.h>

@@ -1,0 +1,4 @@
+// Common dialogs: the colour dialog.
+#pragma once
+
+#include <windows.h>

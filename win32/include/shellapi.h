@@ -1,0 +1,4 @@
+// Shell: ShellExecute and friends.
+#pragma once
+
+#include <windows.h>
