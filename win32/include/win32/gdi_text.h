@@ -1,0 +1,4 @@
+// gdi_text declarations of the Win32-style platform.
+#pragma once
+
+#include "win32/base.h"
