@@ -183,6 +183,9 @@ DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD dwErrCode);
 DWORD WINAPI GetTickCount();
 void WINAPI Sleep(DWORD dwMilliseconds);
+// nNumber * nNumerator / nDenominator with a 64-bit intermediate, rounded half away from zero;
+// -1 when nDenominator is 0.
+int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 #define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L

@@ -5,6 +5,8 @@
 
 #include "backend/backend.h"
 
+#include <string>
+
 namespace w32::gdi {
 
 // A device context that draws into a top-level's back buffer. Logical (0,0) lies at
@@ -20,5 +22,10 @@ bool GetSurfaceOfDC(HDC hdc, Surface& surface, IRect& bounds);
 // Icons and cursors (HICON/HCURSOR) as images for the display drivers.
 bool GetCursorImage(HCURSOR cursor, CursorImage& out);
 bool GetIconImage(HICON icon, IconImage& out);
+// A cursor of one of the display's standard shapes (LoadCursorA with a null instance uses it).
+HCURSOR CreateStdCursor(StdCursor shape);
+
+// Writes the pixels as an 8-bit RGB PNG file; false on any failure.
+bool SavePng(const Surface& surface, const std::string& path);
 
 }  // namespace w32::gdi
