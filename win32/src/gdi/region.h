@@ -1,0 +1,33 @@
+// Regions as y-x banded rectangle lists: the rectangles are sorted by top, then left; each band
+// (a run of rectangles with the same top and bottom) holds disjoint rectangles, and no two bands
+// overlap. Set operations sweep the bands of both operands, so every result is canonical and two
+// equal areas have equal lists.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace w32::gdi {
+
+struct RegionData {
+    std::vector<RECT> rects;  // banded; empty list = empty region
+
+    bool Empty() const { return rects.empty(); }
+    RECT Bounds() const;  // {0,0,0,0} for an empty region
+    bool Contains(int x, int y) const;
+    bool Intersects(const RECT& r) const;
+    void Offset(int dx, int dy);  // saturating at the int range
+
+    static RegionData FromRect(const RECT& r);  // empty for an empty or inverted rectangle
+    static RegionData FromRoundRect(int l, int t, int r, int b, int ew, int eh);
+    static RegionData FromEllipse(int l, int t, int r, int b);
+};
+
+enum class RegionOp { And, Or, Xor, Diff };
+RegionData Combine(const RegionData& a, const RegionData& b, RegionOp op);
+
+// The region's kind as the platform reports it: NULLREGION, SIMPLEREGION or COMPLEXREGION.
+int RegionKind(const RegionData& r);
+
+}  // namespace w32::gdi
