@@ -1,0 +1,276 @@
+// Modules: the executable and shared libraries of the process, named by their load base address.
+//
+// LoadLibraryA opens ELF objects with dlopen and counts references; GetModuleHandleA and
+// GetModuleFileNameA walk the objects the dynamic linker has loaded. One module has no file: the
+// platform's "winhlp32.exe" in the platform's Windows directory, which only carries resources.
+#include "res/resources.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct LoadedModule {
+    void* handle = nullptr;  // dlopen handle; null for the help module
+    int refs = 0;
+};
+
+std::mutex g_mutex;
+std::map<HMODULE, LoadedModule>& loaded() {
+    static auto* m = new std::map<HMODULE, LoadedModule>;
+    return *m;
+}
+
+// A page-aligned block whose address names the help module.
+alignas(4096) const char g_winhlp32Image[16] = "winhlp32";
+
+struct ObjectInfo {
+    HMODULE base = nullptr;
+    std::string path;
+};
+
+// Every loaded ELF object with its load base (the address dladdr reports as dli_fbase).
+template <class F>
+void forEachObject(F f) {
+    struct Ctx {
+        F* f;
+    } ctx{&f};
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void* data) -> int {
+            auto* c = static_cast<Ctx*>(data);
+            uintptr_t lowest = UINTPTR_MAX;
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+                if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < lowest)
+                    lowest = info->dlpi_phdr[i].p_vaddr;
+            if (lowest == UINTPTR_MAX) return 0;
+            long page = sysconf(_SC_PAGESIZE);
+            uintptr_t base = (info->dlpi_addr + lowest) & ~uintptr_t(page - 1);
+            ObjectInfo o;
+            o.base = reinterpret_cast<HMODULE>(base);
+            o.path = info->dlpi_name ? info->dlpi_name : "";
+            return (*c->f)(o) ? 1 : 0;
+        },
+        &ctx);
+}
+
+std::string exePath() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    buf[n] = 0;
+    return buf;
+}
+
+std::string realPath(const std::string& p) {
+    char buf[PATH_MAX];
+    if (realpath(p.c_str(), buf)) return buf;
+    return p;
+}
+
+std::string baseName(const std::string& p) {
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string windowsDirectory() {
+    static std::string dir = [] {
+        Dl_info info{};
+        std::string lib;
+        if (dladdr(reinterpret_cast<void*>(&w32::res::PlatformModule), &info) && info.dli_fname)
+            lib = realPath(info.dli_fname);
+        size_t slash = lib.rfind('/');
+        std::string folder = slash == std::string::npos ? std::string(".") : lib.substr(0, slash);
+        return folder + "/windows";
+    }();
+    return dir;
+}
+
+std::string winhlp32Path() { return windowsDirectory() + "/winhlp32.exe"; }
+
+bool namesWinhlp32(LPCSTR name) {
+    if (strcasecmp(name, "winhlp32.exe") == 0 || strcasecmp(name, "winhlp32") == 0) return true;
+    return strcasecmp(name, winhlp32Path().c_str()) == 0;
+}
+
+HMODULE baseOfHandle(void* handle) {
+    struct link_map* lm = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &lm) != 0 || !lm) return nullptr;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(lm->l_ld), &info) || !info.dli_fbase) return nullptr;
+    return static_cast<HMODULE>(info.dli_fbase);
+}
+
+UINT copyOut(const std::string& s, LPSTR buf, UINT size) {
+    if (!buf || size <= s.size()) return UINT(s.size() + 1);
+    std::memcpy(buf, s.c_str(), s.size() + 1);
+    return UINT(s.size());
+}
+
+}  // namespace
+
+namespace w32::res {
+HMODULE Winhlp32Module() { return reinterpret_cast<HMODULE>(const_cast<char*>(g_winhlp32Image)); }
+}  // namespace w32::res
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
+    if (!lpModuleName) {
+        static HMODULE exe = [] {
+            HMODULE h = nullptr;
+            void* self = dlopen(nullptr, RTLD_NOW);
+            if (self) h = baseOfHandle(self);
+            return h;
+        }();
+        return exe;
+    }
+    if (namesWinhlp32(lpModuleName)) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (loaded().count(w32::res::Winhlp32Module())) return w32::res::Winhlp32Module();
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    std::string want = baseName(lpModuleName);
+    std::string exe = exePath();
+    HMODULE found = nullptr;
+    forEachObject([&](const ObjectInfo& o) {
+        std::string name = baseName(o.path.empty() ? exe : o.path);
+        if (strcasecmp(name.c_str(), want.c_str()) == 0 || strcasecmp(name.c_str(), (want + ".so").c_str()) == 0 ||
+            strcasecmp(name.c_str(), ("lib" + want + ".so").c_str()) == 0) {
+            found = o.base;
+            return true;
+        }
+        return false;
+    });
+    if (!found) SetLastError(ERROR_MOD_NOT_FOUND);
+    return found;
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
+    std::string path;
+    if (!hModule || hModule == GetModuleHandleA(nullptr)) {
+        path = exePath();
+    } else if (hModule == w32::res::Winhlp32Module()) {
+        path = winhlp32Path();
+    } else {
+        forEachObject([&](const ObjectInfo& o) {
+            if (o.base != hModule) return false;
+            path = o.path.empty() ? exePath() : realPath(o.path);
+            return true;
+        });
+    }
+    if (path.empty()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    if (!lpFilename || nSize == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (path.size() >= nSize) {
+        // Cut to the buffer, terminated, and report the buffer size as the documentation says.
+        std::memcpy(lpFilename, path.data(), nSize - 1);
+        lpFilename[nSize - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return nSize;
+    }
+    std::memcpy(lpFilename, path.c_str(), path.size() + 1);
+    SetLastError(ERROR_SUCCESS);
+    return DWORD(path.size());
+}
+
+HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
+    if (!lpLibFileName || !*lpLibFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (namesWinhlp32(lpLibFileName)) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        loaded()[w32::res::Winhlp32Module()].refs++;
+        return w32::res::Winhlp32Module();
+    }
+    void* handle = dlopen(lpLibFileName, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    HMODULE base = baseOfHandle(handle);
+    if (!base) {
+        dlclose(handle);
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto& m = loaded()[base];
+    if (m.handle) dlclose(handle);  // dlopen counted it already; keep one handle per module
+    else m.handle = handle;
+    m.refs++;
+    return base;
+}
+
+BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = loaded().find(hLibModule);
+    if (it == loaded().end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (--it->second.refs == 0) {
+        if (it->second.handle) dlclose(it->second.handle);
+        loaded().erase(it);
+    }
+    return TRUE;
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+    const DWORD kProcNotFound = 127;
+    if (!lpProcName || IS_INTRESOURCE(lpProcName) || hModule == w32::res::Winhlp32Module()) {
+        SetLastError(kProcNotFound);
+        return nullptr;
+    }
+    void* handle = nullptr;
+    bool temporary = false;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        auto it = loaded().find(hModule);
+        if (it != loaded().end()) handle = it->second.handle;
+    }
+    if (!handle) {
+        if (!hModule || hModule == GetModuleHandleA(nullptr)) {
+            handle = dlopen(nullptr, RTLD_NOW);
+        } else {
+            std::string path;
+            forEachObject([&](const ObjectInfo& o) {
+                if (o.base != hModule) return false;
+                path = o.path;
+                return true;
+            });
+            if (!path.empty()) handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        }
+        temporary = handle != nullptr;
+    }
+    if (!handle) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    void* sym = dlsym(handle, lpProcName);
+    if (temporary) dlclose(handle);
+    if (!sym) {
+        SetLastError(kProcNotFound);
+        return nullptr;
+    }
+    return reinterpret_cast<FARPROC>(sym);
+}
+
+UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) { return copyOut(windowsDirectory(), lpBuffer, uSize); }
+
+UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) {
+    return copyOut(windowsDirectory() + "/system32", lpBuffer, uSize);
+}
