@@ -1,0 +1,59 @@
+// Helpers shared by the standard controls: per-window state, parent notifications, the parent's
+// colour query, classic 3-D drawing and UTF-8 stepping.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace w32::ctl {
+
+// Every control keeps a pointer to its state in the first extra window bytes (cbWndExtra).
+template <class T>
+T* GetState(HWND hwnd)
+{
+    return reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, 0));
+}
+template <class T>
+void SetState(HWND hwnd, T* state)
+{
+    SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+}
+
+// Registers a system class (hInstance NULL, CS_GLOBALCLASS added) with room for the state pointer.
+// Runs from static constructors, so it touches nothing but RegisterClassA.
+void RegisterControlClass(const char* name, WNDPROC proc, UINT style);
+// Gives the window's class its standard cursor the first time a window of it is created (cursors
+// cannot be loaded while the library is still being initialised).
+void EnsureClassCursor(HWND hwnd, LPCSTR cursor);
+
+DWORD Style(HWND hwnd);
+// True when the window belongs to the class `name` (compared without case).
+bool IsClass(HWND hwnd, const char* name);
+// WM_COMMAND with the control's id and `code` to the parent.
+void NotifyParent(HWND hwnd, UINT code);
+// WM_NOTIFY to the parent with hdr filled in; returns the parent's answer.
+LRESULT NotifyParentNM(HWND hwnd, NMHDR* hdr, UINT code);
+
+// Sends WM_CTLCOLORxxx to the parent (the owner for a top-level) and returns the brush to fill the
+// background with. When nobody answers with a brush, the DC gets the system colours and the
+// system brush of `defaultColor`.
+HBRUSH CtlColor(HWND hwnd, HDC hdc, UINT msg, int defaultColor);
+
+// The control's font or, without one, the stock system font.
+HFONT FontOrDefault(HFONT font);
+
+// The border of a control in its non-client area: 2 pixels sunken for WS_EX_CLIENTEDGE, a 1-pixel
+// line for WS_BORDER. NcCalcBorder answers WM_NCCALCSIZE, keeping `extraRight` pixels more at the
+// right (a scroll bar); NcPaintBorder draws the border.
+int BorderWidth(HWND hwnd);
+LRESULT NcCalcBorder(HWND hwnd, WPARAM wp, LPARAM lp, int extraRight);
+void NcPaintBorder(HWND hwnd);
+
+void FillSolid(HDC hdc, const RECT& r, COLORREF color);
+
+// UTF-8: byte offset of the next and of the previous character start.
+size_t NextChar(const std::string& s, size_t pos);
+size_t PrevChar(const std::string& s, size_t pos);
+
+}  // namespace w32::ctl
