@@ -20,8 +20,9 @@ struct RegionData {
     void Offset(int dx, int dy);  // saturating at the int range
 
     static RegionData FromRect(const RECT& r);  // empty for an empty or inverted rectangle
-    static RegionData FromRoundRect(int l, int t, int r, int b, int ew, int eh);
-    static RegionData FromEllipse(int l, int t, int r, int b);
+    // False when the figure has too many distinct rows to hold (a huge rounded shape).
+    static bool FromRoundRect(int l, int t, int r, int b, int ew, int eh, RegionData& out);
+    static bool FromEllipse(int l, int t, int r, int b, RegionData& out);
 };
 
 enum class RegionOp { And, Or, Xor, Diff };
