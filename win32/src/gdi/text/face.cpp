@@ -1,0 +1,488 @@
+// Font resolution and the glyph cache. One engine owns the FreeType library, the faces opened at
+// each pixel size and every glyph set; it is created on first use and lives until the process
+// ends, because font objects in the GDI table may hold glyph sets until the very end. A single
+// recursive mutex guards FreeType, fontconfig and the caches; cached ASCII glyphs are read
+// without it.
+#include "gdi/text/face.h"
+
+#include "gdi/text/font.h"
+#include "gdi/text/utf8.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <tuple>
+#include <unordered_map>
+
+namespace w32::gdi::text {
+namespace {
+
+constexpr const char* kSongChain[] = {"WenQuanYi Bitmap Song", "WenQuanYi Zen Hei Sharp", "AR PL UMing CN",
+                                      "DejaVu Sans"};
+
+// Where the Debian packages put the faces, for a machine whose fontconfig does not list them
+// (bitmap fonts rejected by the local configuration, or no cache yet).
+struct KnownFile {
+    const char* family;
+    const char* path;
+    int index;
+};
+constexpr KnownFile kKnownFiles[] = {
+    {"WenQuanYi Bitmap Song", "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf", 0},
+    {"WenQuanYi Bitmap Song", "/usr/share/fonts/X11/misc/wenquanyi_10pt.pcf", 0},
+    {"WenQuanYi Bitmap Song", "/usr/share/fonts/X11/misc/wenquanyi_13px.pcf", 0},
+    {"WenQuanYi Bitmap Song", "/usr/share/fonts/X11/misc/wenquanyi_11pt.pcf", 0},
+    {"WenQuanYi Bitmap Song", "/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf", 0},
+    {"WenQuanYi Bitmap Song", "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf.gz", 0},
+    {"WenQuanYi Zen Hei Sharp", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 2},
+    {"AR PL UMing CN", "/usr/share/fonts/truetype/arphic/uming.ttc", 0},
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
+};
+
+// Windows faces that always mean the Song chain, even if something of that name is installed.
+constexpr const char* kWindowsFaces[] = {
+    "宋体", "新宋体", "SimSun", "NSimSun", "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg",
+    "MS Shell Dlg 2", "System", "Fixedsys", "Terminal", "Courier", "MS Serif", "Small Fonts", "Tahoma",
+    "黑体", "SimHei", "微软雅黑", "Microsoft YaHei", "楷体", "KaiTi", "仿宋", "FangSong",
+};
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x < 0x80 && y < 0x80) {
+            if (std::tolower(x) != std::tolower(y)) return false;
+        } else if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
+// A face opened at one pixel size.
+struct SizedFace {
+    FT_Face face = nullptr;
+    std::string family;
+    ~SizedFace() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+std::string FaceFamily(FT_Face f) { return f->family_name ? f->family_name : ""; }
+
+class Engine {
+public:
+    std::recursive_mutex mutex;
+
+    Engine() {
+        if (FT_Init_FreeType(&lib_)) lib_ = nullptr;
+        fc_ = FcInit();
+    }
+
+    bool IsInstalled(const std::string& family) { return !Files(family).empty(); }
+
+    // The faces of a family as fontconfig lists them (exact family name, no substitution), then
+    // the known paths of our packages.
+    const std::vector<FaceFile>& Files(const std::string& family) {
+        auto it = files_.find(family);
+        if (it != files_.end()) return it->second;
+        std::vector<FaceFile> out;
+        if (fc_) {
+            FcPattern* pat = FcPatternCreate();
+            FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_PIXEL_SIZE, nullptr);
+            if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
+                for (int i = 0; i < set->nfont; ++i) {
+                    FcChar8* file = nullptr;
+                    int index = 0;
+                    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+                    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+                    out.push_back({reinterpret_cast<const char*>(file), index});
+                }
+                FcFontSetDestroy(set);
+            }
+            FcObjectSetDestroy(os);
+            FcPatternDestroy(pat);
+        }
+        for (const auto& k : kKnownFiles) {
+            if (family != k.family) continue;
+            bool listed = std::any_of(out.begin(), out.end(), [&](const FaceFile& f) { return f.path == k.path; });
+            struct stat st;
+            if (!listed && stat(k.path, &st) == 0 && S_ISREG(st.st_mode)) out.push_back({k.path, k.index});
+        }
+        return files_.emplace(family, std::move(out)).first->second;
+    }
+
+    // The family at a pixel size: a bitmap face with that strike, else a scalable face (which
+    // uses its embedded strike of that size if it has one). Null when none can.
+    std::shared_ptr<SizedFace> Open(const std::string& family, int px, int xpx) {
+        auto key = std::make_tuple(family, px, xpx);
+        auto it = sized_.find(key);
+        if (it != sized_.end()) return it->second;
+        std::shared_ptr<SizedFace> found;
+        if (lib_) {
+            for (int pass = 0; pass < 2 && !found; ++pass) {
+                for (const FaceFile& f : Files(family)) {
+                    FT_Face face = nullptr;
+                    if (FT_New_Face(lib_, f.path.c_str(), f.index, &face)) continue;
+                    auto sf = std::make_shared<SizedFace>();
+                    sf->face = face;
+                    sf->family = FaceFamily(face);
+                    bool ok = false;
+                    if (pass == 0) {
+                        // A strike of exactly this height (bitmap fonts, embedded bitmaps).
+                        for (int i = 0; i < face->num_fixed_sizes; ++i) {
+                            if ((face->available_sizes[i].y_ppem + 32) >> 6 == px && xpx == px) {
+                                ok = FT_Select_Size(face, i) == 0;
+                                if (ok && FT_IS_SCALABLE(face)) ok = FT_Set_Pixel_Sizes(face, px, px) == 0;
+                                break;
+                            }
+                        }
+                    } else if (FT_IS_SCALABLE(face)) {
+                        ok = FT_Set_Pixel_Sizes(face, xpx, px) == 0;
+                    }
+                    if (ok) {
+                        found = sf;
+                        break;
+                    }
+                }
+            }
+        }
+        sized_.emplace(key, found);
+        return found;
+    }
+
+    // Units per em and the ascender-descender span of a family's first scalable face, to turn a
+    // cell height into a character height; false when unknown.
+    bool CellRatio(const std::string& family, double& emPerCell) {
+        if (!lib_) return false;
+        for (const FaceFile& f : Files(family)) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(lib_, f.path.c_str(), f.index, &face)) continue;
+            bool ok = FT_IS_SCALABLE(face) && face->ascender - face->descender > 0;
+            if (ok) emPerCell = double(face->units_per_EM) / double(face->ascender - face->descender);
+            FT_Done_Face(face);
+            if (ok) return true;
+        }
+        return false;
+    }
+
+    std::map<std::tuple<std::vector<std::string>, int, int, bool, bool>, std::shared_ptr<GlyphSet>> sets;
+
+private:
+    FT_Library lib_ = nullptr;
+    bool fc_ = false;
+    std::unordered_map<std::string, std::vector<FaceFile>> files_;
+    std::map<std::tuple<std::string, int, int>, std::shared_ptr<SizedFace>> sized_;
+};
+
+Engine& TheEngine() {
+    // Never destroyed: see the note at the top of this file.
+    static Engine* engine = new Engine;
+    return *engine;
+}
+
+bool GetBit(const Glyph& g, int x, int y) { return (g.bits[size_t(y) * g.pitch + x / 8] >> (7 - x % 8)) & 1; }
+void SetBit(Glyph& g, int x, int y) { g.bits[size_t(y) * g.pitch + x / 8] |= uint8_t(0x80 >> (x % 8)); }
+void Allocate(Glyph& g, int w, int h) {
+    g.width = w;
+    g.height = h;
+    g.pitch = (w + 7) / 8;
+    g.bits.assign(size_t(g.pitch) * h, 0);
+}
+
+// One pixel of extra ink to the right of every set pixel, and one pixel more advance.
+void Embolden(Glyph& g) {
+    if (g.width == 0) {
+        if (g.advance > 0) ++g.advance;
+        return;
+    }
+    Glyph out;
+    Allocate(out, g.width + 1, g.height);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (GetBit(g, x, y)) SetBit(out, x, y), SetBit(out, x + 1, y);
+    g.width = out.width;
+    g.pitch = out.pitch;
+    g.bits = std::move(out.bits);
+    ++g.advance;
+}
+
+// Shears the glyph: rows move right by one pixel for every four rows above the baseline.
+void Slant(Glyph& g) {
+    if (g.width == 0) return;
+    auto shift = [&](int row) {
+        int above = g.top - 1 - row;  // 0 for the row just above the baseline
+        return above >= 0 ? above / 4 : -((-above + 3) / 4);
+    };
+    int lo = std::min(shift(0), shift(g.height - 1)), hi = std::max(shift(0), shift(g.height - 1));
+    Glyph out;
+    Allocate(out, g.width + hi - lo, g.height);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (GetBit(g, x, y)) SetBit(out, x + shift(y) - lo, y);
+    g.left += lo;
+    g.width = out.width;
+    g.pitch = out.pitch;
+    g.bits = std::move(out.bits);
+}
+
+bool IsInvisible(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) || c == 0x2028 || c == 0x2029 ||
+           c == 0xFEFF;
+}
+
+}  // namespace
+
+class GlyphSet {
+public:
+    GlyphSet(std::vector<std::shared_ptr<SizedFace>> chain, int px, bool bold, bool italic, bool songCell)
+        : chain_(std::move(chain)), px_(px), bold_(bold), italic_(italic), songCell_(songCell) {
+        ComputeMetrics();
+    }
+
+    const Glyph& Get(char32_t cp) {
+        if (cp < 128) {
+            if (const Glyph* g = ascii_[cp].load(std::memory_order_acquire)) return *g;
+        }
+        std::lock_guard lock(TheEngine().mutex);
+        auto it = map_.find(cp);
+        if (it == map_.end()) it = map_.emplace(cp, std::make_unique<Glyph>(Render(cp))).first;
+        if (cp < 128) ascii_[cp].store(it->second.get(), std::memory_order_release);
+        return *it->second;
+    }
+
+    const Metrics& metrics() const { return m_; }
+    int pixelSize() const { return px_; }
+    bool bold() const { return bold_; }
+    bool italic() const { return italic_; }
+    std::string primaryFamily() const { return chain_.empty() ? std::string() : chain_[0]->family; }
+
+private:
+    // Loads the glyph from the first face of the chain that has it.
+    Glyph Render(char32_t cp) {
+        Glyph g;
+        if (IsInvisible(cp)) return g;
+        for (const auto& sf : chain_) {
+            FT_UInt index = FT_Get_Char_Index(sf->face, cp);
+            if (!index) continue;
+            if (FT_Load_Glyph(sf->face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO)) continue;
+            FT_GlyphSlot slot = sf->face->glyph;
+            const FT_Bitmap& bm = slot->bitmap;
+            g.advance = int((slot->advance.x + 32) >> 6);
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            Allocate(g, int(bm.width), int(bm.rows));
+            for (int y = 0; y < g.height; ++y) {
+                const unsigned char* row = bm.buffer + (bm.pitch >= 0 ? y : y - (g.height - 1)) * bm.pitch;
+                for (int x = 0; x < g.width; ++x) {
+                    bool on = false;
+                    switch (bm.pixel_mode) {
+                        case FT_PIXEL_MODE_MONO: on = (row[x / 8] >> (7 - x % 8)) & 1; break;
+                        case FT_PIXEL_MODE_GRAY: on = row[x] >= 128; break;
+                        case FT_PIXEL_MODE_BGRA: on = row[x * 4 + 3] >= 128; break;
+                        default: break;
+                    }
+                    if (on) SetBit(g, x, y);
+                }
+            }
+            Style(g);
+            return g;
+        }
+        // No face has it: a hollow box half an em wide, as tall as a capital.
+        int w = std::max(3, px_ / 2 - 1), h = std::max(3, px_ * 3 / 4);
+        g.advance = px_ / 2;
+        g.left = 0;
+        g.top = h;
+        Allocate(g, w, h);
+        for (int x = 0; x < w; ++x) SetBit(g, x, 0), SetBit(g, x, h - 1);
+        for (int y = 0; y < h; ++y) SetBit(g, 0, y), SetBit(g, w - 1, y);
+        Style(g);
+        return g;
+    }
+
+    void Style(Glyph& g) {
+        if (italic_) Slant(g);
+        if (bold_) Embolden(g);
+    }
+
+    // Vertical metrics. The Song faces get the classic Song cell, as tall as the em (so a cell
+    // height and a character height ask for the same size), with the baseline under the
+    // ideographs: 10 + 2 at 12 px. The strikes' own font-wide ascents are far more generous
+    // (15 px cells at 12 px). Other faces take the extent of sample glyphs.
+    void ComputeMetrics() {
+        int ascent = 0, descent = 0;
+        if (songCell_) {
+            for (char32_t c : {U'中', U'国'}) {
+                const Glyph& g = Get(c);
+                if (g.height) ascent = std::max(ascent, g.top);
+            }
+            ascent = std::min(ascent, px_);
+            descent = px_ - ascent;
+        } else {
+            for (char32_t c : {U'中', U'国', U'H', U'b', U'd', U'l'}) {
+                const Glyph& g = Get(c);
+                if (g.height) ascent = std::max(ascent, g.top);
+            }
+            for (char32_t c : {U'中', U'国', U'g', U'j', U'p', U'q', U'y'}) {
+                const Glyph& g = Get(c);
+                if (g.height) descent = std::max(descent, g.height - g.top);
+            }
+        }
+        if (ascent <= 0) ascent = std::max(1, px_ * 859 / 1000), descent = std::max(0, px_ - ascent);
+        m_.ascent = ascent;
+        m_.descent = descent;
+        m_.height = ascent + descent;
+        m_.internalLeading = std::max(0, m_.height - px_);
+        int sum = 0;
+        for (char c = 'A'; c <= 'Z'; ++c) sum += Get(char32_t(c)).advance + Get(char32_t(c - 'A' + 'a')).advance;
+        m_.aveCharWidth = (sum + 26) / 52;
+        int maxw = 0;
+        for (char32_t c : {U'中', U'W', U'M', U'@', U'　'}) maxw = std::max(maxw, Get(c).advance);
+        m_.maxCharWidth = maxw;
+        m_.underlineThickness = std::max(1, px_ / 14);
+        m_.underlineOffset = std::max(0, std::min(descent - m_.underlineThickness, descent / 2));
+        m_.strikeOutOffset = (ascent * 2 + 3) / 5;
+    }
+
+    std::vector<std::shared_ptr<SizedFace>> chain_;
+    int px_;
+    bool bold_, italic_, songCell_;
+    Metrics m_;
+    std::array<std::atomic<const Glyph*>, 128> ascii_{};
+    std::unordered_map<char32_t, std::unique_ptr<Glyph>> map_;
+};
+
+Realized::Realized(std::shared_ptr<GlyphSet> set, const LOGFONTA& lf)
+    : set_(std::move(set)), underline_(lf.lfUnderline != 0), strikeOut_(lf.lfStrikeOut != 0) {
+    char name[LF_FACESIZE + 1] = {};
+    std::memcpy(name, lf.lfFaceName, LF_FACESIZE);
+    faceName_ = name[0] ? std::string(name) : set_->primaryFamily();
+    const Metrics& m = set_->metrics();
+    tm_.tmHeight = m.height;
+    tm_.tmAscent = m.ascent;
+    tm_.tmDescent = m.descent;
+    tm_.tmInternalLeading = m.internalLeading;
+    tm_.tmExternalLeading = 0;
+    tm_.tmAveCharWidth = m.aveCharWidth;
+    tm_.tmMaxCharWidth = m.maxCharWidth;
+    tm_.tmWeight = lf.lfWeight > 0 ? std::min<LONG>(lf.lfWeight, 1000) : FW_NORMAL;
+    tm_.tmOverhang = 0;
+    tm_.tmDigitizedAspectX = 96;
+    tm_.tmDigitizedAspectY = 96;
+    tm_.tmFirstChar = 0x20;
+    tm_.tmLastChar = 0xFF;
+    tm_.tmDefaultChar = 0x1F;
+    tm_.tmBreakChar = 0x20;
+    tm_.tmItalic = lf.lfItalic ? 1 : 0;
+    tm_.tmUnderlined = underline_ ? 1 : 0;
+    tm_.tmStruckOut = strikeOut_ ? 1 : 0;
+    // TMPF_FIXED_PITCH set means a variable-pitch font; the Latin half of these faces is
+    // proportional.
+    tm_.tmPitchAndFamily = BYTE((lf.lfPitchAndFamily & 0xF0) | TMPF_FIXED_PITCH);
+    tm_.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? BYTE(GB2312_CHARSET) : lf.lfCharSet;
+}
+
+const Glyph& Realized::GetGlyph(char32_t cp) const { return set_->Get(cp); }
+const Metrics& Realized::metrics() const { return set_->metrics(); }
+std::string Realized::primaryFamily() const { return set_->primaryFamily(); }
+int Realized::pixelSize() const { return set_->pixelSize(); }
+
+std::shared_ptr<const Realized> Realize(const LOGFONTA& lf) {
+    Engine& e = TheEngine();
+    std::lock_guard lock(e.mutex);
+
+    char name[LF_FACESIZE + 1] = {};
+    std::memcpy(name, lf.lfFaceName, LF_FACESIZE);
+    std::string face(name);
+    bool windowsFace = std::any_of(std::begin(kWindowsFaces), std::end(kWindowsFaces),
+                                   [&](const char* w) { return EqualsNoCase(face, w); });
+    std::vector<std::string> families;
+    bool explicitFace = !face.empty() && !windowsFace && e.IsInstalled(face);
+    if (explicitFace) families.push_back(face);
+    for (const char* f : kSongChain)
+        if (std::find(families.begin(), families.end(), f) == families.end()) families.push_back(f);
+
+    // Character height in pixels. The Song faces have a cell as tall as their em, so a cell
+    // height (positive) and a character height (negative) ask for the same size; another face
+    // converts through its own ascender and descender.
+    int64_t h = lf.lfHeight;
+    int64_t em;
+    if (h == 0) {
+        em = 12;
+    } else if (h < 0) {
+        em = -h;
+    } else {
+        double ratio = 1.0;
+        em = h;
+        if (explicitFace && e.CellRatio(face, ratio)) em = int64_t(double(h) * ratio + 0.5);
+    }
+    em = std::clamp<int64_t>(em, 1, 1024);
+    int px = int(em);
+    // 8-point (11 px) and 9-point (12 px) requests share the 12 px strike, which is what gives
+    // dialogs their 6 x 12 base units; 13 to 16 px have strikes of their own.
+    if (!explicitFace && px == 11) px = 12;
+    bool strikeSize = !explicitFace && px >= 12 && px <= 16;
+    // A width is honoured where the glyphs can be scaled (outline sizes); strikes keep theirs.
+    int xpx = px;
+    if (!strikeSize && lf.lfWidth > 0) xpx = int(std::clamp<int64_t>(int64_t(lf.lfWidth) * 2, 1, 2048));
+    bool bold = lf.lfWeight >= 600;
+    bool italic = lf.lfItalic != 0;
+
+    auto key = std::make_tuple(families, px, xpx, bold, italic);
+    std::shared_ptr<GlyphSet> set;
+    auto it = e.sets.find(key);
+    if (it != e.sets.end()) {
+        set = it->second;
+    } else {
+        std::vector<std::shared_ptr<SizedFace>> chain;
+        for (const std::string& f : families)
+            if (auto sf = e.Open(f, px, xpx)) chain.push_back(sf);
+        // Bound the cache: forget sets nobody holds once there are many.
+        if (e.sets.size() >= 64) {
+            for (auto i = e.sets.begin(); i != e.sets.end();)
+                i = i->second.use_count() == 1 ? e.sets.erase(i) : std::next(i);
+        }
+        set = std::make_shared<GlyphSet>(std::move(chain), px, bold, italic, !explicitFace);
+        e.sets.emplace(key, set);
+    }
+    return std::make_shared<Realized>(std::move(set), lf);
+}
+
+int MeasureUtf8(const Realized& font, const char* s, size_t n) {
+    int w = 0;
+    for (size_t pos = 0; pos < n;) w += font.Advance(DecodeUtf8(s, n, pos));
+    return w;
+}
+
+std::shared_ptr<const Realized> RealizeFont(HFONT font) {
+    FontObject* f = Lookup<FontObject>(font);
+    if (!f) f = Lookup<FontObject>(StockFont(DEFAULT_GUI_FONT));
+    if (!f) {
+        static const LOGFONTA fallback = [] {
+            LOGFONTA lf{};
+            lf.lfHeight = -12;
+            return lf;
+        }();
+        return Realize(fallback);
+    }
+    std::lock_guard lock(TheEngine().mutex);
+    if (!f->realized) f->realized = Realize(f->lf);
+    return f->realized;
+}
+
+}  // namespace w32::gdi::text
