@@ -1,0 +1,838 @@
+// The dialog manager: dialog templates become a "#32770" window with its controls.
+//
+// A template (DLGTEMPLATE or DLGTEMPLATEEX) is first parsed completely and bounds-checked into a
+// DialogTemplate; only a template that parsed cleanly creates any window. Creation then follows the
+// documented order: the dialog window (hidden), its font (DS_SETFONT) and base units, WM_SETFONT to
+// the dialog, the controls in template order (each gets WM_SETFONT; items whose class is a class id
+// go through the ActiveX factory with their dialog init data), WM_INITDIALOG with the first tab
+// stop, and finally showing the dialog when the template says WS_VISIBLE. DefDlgProcA calls the
+// dialog procedure kept at DWLP_DLGPROC and supplies the default dialog behaviour; modal dialogs run
+// a nested message loop (RunModal) until EndDialog.
+#include "dlg/dialog_internal.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#ifndef CB_ADDSTRING
+#define CB_ADDSTRING 0x0143
+#endif
+
+namespace w32::dlg {
+namespace {
+
+template <class T>
+T load(const BYTE* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+W32ACTIVEXFACTORY g_activeXFactory = nullptr;
+const char kEmptyControlClass[] = "W32EmptyControl";
+
+std::unordered_map<HWND, std::unique_ptr<DialogState>>& states() {
+    static auto* m = new std::unordered_map<HWND, std::unique_ptr<DialogState>>;
+    return *m;
+}
+
+struct ClassRegistrar {
+    ClassRegistrar() {
+        WNDCLASSA wc{};
+        wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS;
+        wc.lpfnWndProc = DefDlgProcA;
+        wc.cbWndExtra = DLGWINDOWEXTRA;
+        wc.lpszClassName = "#32770";
+        RegisterClassA(&wc);
+        WNDCLASSA ec{};
+        ec.style = CS_GLOBALCLASS;
+        ec.lpfnWndProc = DefWindowProcA;
+        ec.lpszClassName = kEmptyControlClass;
+        RegisterClassA(&ec);
+    }
+} g_classRegistrar;
+
+size_t alignUp(size_t off) { return (off + 3) & ~size_t(3); }
+
+// Reads a DWORD-aligned item header position: offset relative to the template start.
+bool readItem(const BYTE* base, size_t size, size_t& off, bool ex, ItemTemplate& it) {
+    off = alignUp(off);
+    const size_t fixed = ex ? 24 : 18;
+    if (off > size || size - off < fixed) return false;
+    const BYTE* p = base + off;
+    if (ex) {
+        it.helpId = load<DWORD>(p);
+        it.exStyle = load<DWORD>(p + 4);
+        it.style = load<DWORD>(p + 8);
+        it.x = load<short>(p + 12);
+        it.y = load<short>(p + 14);
+        it.cx = load<short>(p + 16);
+        it.cy = load<short>(p + 18);
+        it.id = load<DWORD>(p + 20);
+    } else {
+        it.style = load<DWORD>(p);
+        it.exStyle = load<DWORD>(p + 4);
+        it.x = load<short>(p + 8);
+        it.y = load<short>(p + 10);
+        it.cx = load<short>(p + 12);
+        it.cy = load<short>(p + 14);
+        it.id = load<WORD>(p + 16);
+    }
+    const BYTE* q = p + fixed;
+    const BYTE* end = base + size;
+    if (!res::ReadSzOrOrd(q, end, it.cls) || !res::ReadSzOrOrd(q, end, it.text)) return false;
+    if (end - q < 2) return false;
+    WORD extra = load<WORD>(q);
+    size_t skip;
+    if (ex) {
+        skip = 2 + size_t(extra);
+    } else {
+        // The count of a classic item includes its own word.
+        skip = extra >= 2 ? size_t(extra) : 2;
+    }
+    if (size_t(end - q) < skip) return false;
+    it.creationData = extra ? q : nullptr;
+    off = size_t(q - base) + skip;
+    return true;
+}
+
+}  // namespace
+
+bool ParseTemplate(const BYTE* data, size_t size, DialogTemplate& t) {
+    t = DialogTemplate{};
+    if (!data || size < 18) return false;
+    const BYTE* end = data + size;
+    const BYTE* p = data;
+    WORD count;
+    if (load<WORD>(data) == 1 && load<WORD>(data + 2) == 0xFFFF) {
+        if (size < 26) return false;
+        t.extended = true;
+        t.exStyle = load<DWORD>(data + 8);
+        t.style = load<DWORD>(data + 12);
+        count = load<WORD>(data + 16);
+        t.x = load<short>(data + 18);
+        t.y = load<short>(data + 20);
+        t.cx = load<short>(data + 22);
+        t.cy = load<short>(data + 24);
+        p = data + 26;
+    } else {
+        t.style = load<DWORD>(data);
+        t.exStyle = load<DWORD>(data + 4);
+        count = load<WORD>(data + 8);
+        t.x = load<short>(data + 10);
+        t.y = load<short>(data + 12);
+        t.cx = load<short>(data + 14);
+        t.cy = load<short>(data + 16);
+        p = data + 18;
+    }
+    res::SzOrOrd title;
+    if (!res::ReadSzOrOrd(p, end, t.menu) || !res::ReadSzOrOrd(p, end, t.cls) || !res::ReadSzOrOrd(p, end, title))
+        return false;
+    if (title.isOrd) return false;
+    t.title = title.str;
+    if (t.style & DS_SETFONT) {
+        t.hasFont = true;
+        if (end - p < 2) return false;
+        t.pointSize = load<WORD>(p);
+        p += 2;
+        if (t.extended) {
+            if (end - p < 4) return false;
+            t.weight = load<WORD>(p);
+            t.italic = p[2];
+            t.charset = p[3];
+            p += 4;
+        }
+        res::SzOrOrd face;
+        if (!res::ReadSzOrOrd(p, end, face) || face.isOrd) return false;
+        t.face = face.str;
+    }
+    // Every item needs at least its fixed part: a count the data cannot hold is refused up front.
+    size_t off = size_t(p - data);
+    if (size_t(count) * (t.extended ? 24 : 18) > size) return false;
+    t.items.reserve(count);
+    for (WORD i = 0; i < count; ++i) {
+        ItemTemplate it;
+        if (!readItem(data, size, off, t.extended, it)) return false;
+        t.items.push_back(std::move(it));
+    }
+    return true;
+}
+
+bool ParseInitData(const BYTE* data, size_t size, std::vector<InitRecord>& out) {
+    out.clear();
+    size_t off = 0;
+    for (;;) {
+        if (size - off < 2) return off == size;  // a list may end without its terminator at the end
+        InitRecord r;
+        r.id = load<WORD>(data + off);
+        if (r.id == 0) return true;
+        if (size - off < 8) {
+            out.clear();
+            return false;
+        }
+        r.message = load<WORD>(data + off + 2);
+        r.size = load<DWORD>(data + off + 4);
+        if (r.size > size - off - 8) {
+            out.clear();
+            return false;
+        }
+        r.data = data + off + 8;
+        out.push_back(r);
+        off += 8 + r.size;
+    }
+}
+
+DialogState* FindState(HWND hDlg) {
+    auto it = states().find(hDlg);
+    return it == states().end() ? nullptr : it->second.get();
+}
+
+DialogState* State(HWND hDlg) {
+    auto& m = states();
+    auto it = m.find(hDlg);
+    if (it != m.end()) return it->second.get();
+    auto s = std::make_unique<DialogState>();
+    LONG units = GetDialogBaseUnits();
+    s->baseX = LOWORD(units);
+    s->baseY = HIWORD(units);
+    auto* raw = s.get();
+    m.emplace(hDlg, std::move(s));
+    return raw;
+}
+
+namespace {
+
+// Base units of a font: the average width of the Latin letters and the cell height.
+bool fontBaseUnits(HFONT font, int& bx, int& by) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return false;
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    SIZE sz{};
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    bool ok = GetTextMetricsA(dc, &tm) && GetTextExtentPoint32A(dc, alphabet, 52, &sz);
+    if (old) SelectObject(dc, old);
+    DeleteDC(dc);
+    if (!ok || tm.tmHeight <= 0 || sz.cx <= 0) return false;
+    bx = int((sz.cx / 26 + 1) / 2);
+    by = int(tm.tmHeight);
+    return true;
+}
+
+const char* atomClassName(WORD atom) {
+    switch (atom) {
+    case 0x0080: return "Button";
+    case 0x0081: return "Edit";
+    case 0x0082: return "Static";
+    case 0x0083: return "ListBox";
+    case 0x0084: return "ScrollBar";
+    case 0x0085: return "ComboBox";
+    default: return nullptr;
+    }
+}
+
+std::string utf8(const std::u16string& s) { return res::Utf16ToUtf8(s.data(), s.size()); }
+
+RECT mapRect(const DialogState& st, int x, int y, int cx, int cy) {
+    RECT r;
+    r.left = MulDiv(x, st.baseX, 4);
+    r.top = MulDiv(y, st.baseY, 8);
+    r.right = r.left + MulDiv(cx, st.baseX, 4);
+    r.bottom = r.top + MulDiv(cy, st.baseY, 8);
+    return r;
+}
+
+// A static's picture named by an ordinal: the control loads it from the dialog's module when it
+// knows how; otherwise the dialog manager hands it the image.
+void giveStaticImage(HWND ctl, HINSTANCE hInst, DWORD style, WORD ord) {
+    DWORD type = style & SS_TYPEMASK;
+    if (type == SS_ICON) {
+        if (SendMessageA(ctl, STM_GETICON, 0, 0)) return;
+        if (HICON icon = LoadIconA(hInst, MAKEINTRESOURCEA(ord))) SendMessageA(ctl, STM_SETICON, (WPARAM)icon, 0);
+    } else if (type == SS_BITMAP) {
+        if (SendMessageA(ctl, STM_GETIMAGE, IMAGE_BITMAP, 0)) return;
+        if (HBITMAP bm = LoadBitmapA(hInst, MAKEINTRESOURCEA(ord))) {
+            HGDIOBJ prev = (HGDIOBJ)SendMessageA(ctl, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)bm);
+            if (prev && prev != bm) DeleteObject(prev);
+        }
+    }
+}
+
+bool isPushButton(HWND ctl) {
+    DWORD type = DWORD(GetWindowLongA(ctl, GWL_STYLE)) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+void setButtonType(HWND ctl, DWORD type) {
+    DWORD style = DWORD(GetWindowLongA(ctl, GWL_STYLE));
+    if ((style & BS_TYPEMASK) == type) return;
+    SendMessageA(ctl, BM_SETSTYLE, (style & ~DWORD(BS_TYPEMASK)) | type, TRUE);
+}
+
+HWND createItem(HWND hDlg, HINSTANCE hInst, const DialogTemplate& t, const ItemTemplate& it, const DialogState& st,
+                const std::vector<InitRecord>& init) {
+    RECT rc = mapRect(st, it.x, it.y, it.cx, it.cy);
+    DWORD style = it.style | WS_CHILD;
+    DWORD exStyle = it.exStyle | WS_EX_NOPARENTNOTIFY;
+    std::string text;
+    if (it.text.isOrd) text = "#" + std::to_string(it.text.ord);
+    else text = utf8(it.text.str);
+    HMENU idParam = reinterpret_cast<HMENU>(uintptr_t(t.extended ? it.id : DWORD(WORD(it.id))));
+    if (!it.cls.isOrd && !it.cls.str.empty() && it.cls.str[0] == u'{') {
+        // A class id: the framework's control container creates it, with its init data.
+        std::string clsid = utf8(it.cls.str);
+        const void* data = nullptr;
+        DWORD size = 0;
+        for (const auto& r : init)
+            if (r.id == WORD(it.id)) {
+                data = r.data;
+                size = r.size;
+                break;
+            }
+        HWND h = nullptr;
+        if (g_activeXFactory)
+            h = g_activeXFactory(hDlg, clsid.c_str(), int(it.id), &rc, style, exStyle, data, size);
+        if (!h)
+            h = CreateWindowExA(exStyle, kEmptyControlClass, "", style, rc.left, rc.top, rc.right - rc.left,
+                                rc.bottom - rc.top, hDlg, idParam, hInst, nullptr);
+        return h;
+    }
+    std::string cls;
+    if (it.cls.isOrd) {
+        const char* name = atomClassName(it.cls.ord);
+        if (!name) {
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+            return nullptr;
+        }
+        cls = name;
+    } else {
+        cls = utf8(it.cls.str);
+    }
+    HWND h = CreateWindowExA(exStyle, cls.c_str(), text.c_str(), style, rc.left, rc.top, rc.right - rc.left,
+                             rc.bottom - rc.top, hDlg, idParam, hInst, const_cast<BYTE*>(it.creationData));
+    if (!h) return nullptr;
+    if (st.font) SendMessageA(h, WM_SETFONT, (WPARAM)st.font, FALSE);
+    if (it.text.isOrd && cls.size() == 6 && lstrcmpiA(cls.c_str(), "Static") == 0)
+        giveStaticImage(h, hInst, style, it.text.ord);
+    for (const auto& r : init) {
+        if (r.id != WORD(it.id)) continue;
+        if (r.message == LB_ADDSTRING || r.message == CB_ADDSTRING) {
+            // The text of a string record is NUL-terminated within the record (or ends with it).
+            std::string s(reinterpret_cast<const char*>(r.data), r.size);
+            s = s.c_str();
+            SendMessageA(h, r.message, 0, (LPARAM)s.c_str());
+        }
+    }
+    return h;
+}
+
+void placeTopLevel(const DialogTemplate& t, HWND owner, RECT& wr) {
+    int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (t.style & DS_CENTER) {
+        RECT ref = area;
+        if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &ref);
+        wr.left = ref.left + ((ref.right - ref.left) - w) / 2;
+        wr.top = ref.top + ((ref.bottom - ref.top) - h) / 2;
+    } else if (owner && !(t.style & DS_ABSALIGN)) {
+        POINT o{0, 0};
+        ClientToScreen(owner, &o);
+        wr.left += o.x;
+        wr.top += o.y;
+    }
+    // Keep the window on the screen, its caption reachable.
+    if (area.right > 0 && area.bottom > 0) {
+        if (wr.left + w > area.right) wr.left = area.right - w;
+        if (wr.top + h > area.bottom) wr.top = area.bottom - h;
+        if (wr.left < area.left) wr.left = area.left;
+        if (wr.top < area.top) wr.top = area.top;
+    }
+    wr.right = wr.left + w;
+    wr.bottom = wr.top + h;
+}
+
+}  // namespace
+
+HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND parent, DLGPROC proc, LPARAM param,
+                        bool modal, const BYTE* initData, size_t initSize) {
+    DialogTemplate t;
+    if (!ParseTemplate(tmpl, size, t)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    std::vector<InitRecord> init;
+    if (initData && !ParseInitData(initData, initSize, init)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+
+    DWORD style = t.style;
+    DWORD exStyle = t.exStyle;
+    if (style & DS_CONTROL) {
+        style &= ~DWORD(WS_CAPTION | WS_SYSMENU);
+        style |= WS_CHILD;
+        exStyle |= WS_EX_CONTROLPARENT;
+    }
+    if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
+    bool child = (style & WS_CHILD) != 0;
+    HWND owner = parent;
+    if (!child && owner) owner = GetAncestor(owner, GA_ROOT);
+
+    // Font and base units come first: they size the dialog itself.
+    DialogState st;
+    LONG units = GetDialogBaseUnits();
+    st.baseX = LOWORD(units);
+    st.baseY = HIWORD(units);
+    if (t.hasFont) {
+        std::string face = utf8(t.face);
+        int height = -MulDiv(t.pointSize, 96, 72);
+        HFONT font = CreateFontA(height, 0, 0, 0, t.weight, t.italic, FALSE, FALSE, t.charset, 0, 0, 0, 0,
+                                 face.c_str());
+        if (font) {
+            st.font = font;
+            st.ownsFont = true;
+            int bx, by;
+            if (fontBaseUnits(font, bx, by)) {
+                st.baseX = bx;
+                st.baseY = by;
+            }
+        }
+    }
+
+    RECT client = mapRect(st, t.x, t.y, t.cx, t.cy);
+    RECT wr = client;
+    AdjustWindowRectEx(&wr, style & ~DWORD(WS_VISIBLE), FALSE, exStyle);
+    // The template places the window; the frame grows around the client size.
+    OffsetRect(&wr, client.left - wr.left, client.top - wr.top);
+    if (!child) placeTopLevel(t, owner, wr);
+
+    std::string cls = t.cls.isOrd ? std::string() : utf8(t.cls.str);
+    LPCSTR clsName = t.cls.isOrd ? (t.cls.ord ? MAKEINTRESOURCEA(t.cls.ord) : "#32770")
+                                 : (cls.empty() ? "#32770" : cls.c_str());
+    std::string title = utf8(t.title);
+    HWND hDlg = CreateWindowExA(exStyle, clsName, title.c_str(), style & ~DWORD(WS_VISIBLE), wr.left, wr.top,
+                                wr.right - wr.left, wr.bottom - wr.top, child ? parent : owner, nullptr, hInst,
+                                nullptr);
+    if (!hDlg) {
+        if (st.ownsFont) DeleteObject(st.font);
+        return nullptr;
+    }
+    if (!GetClassLongPtrA(hDlg, GCLP_HCURSOR) && clsName && !IS_INTRESOURCE(clsName) &&
+        std::strcmp(clsName, "#32770") == 0)
+        SetClassLongPtrA(hDlg, GCLP_HCURSOR, (LONG_PTR)LoadCursorA(nullptr, IDC_ARROW));
+    SetWindowLongPtrA(hDlg, DWLP_DLGPROC, (LONG_PTR)proc);
+    DialogState* state = State(hDlg);
+    *state = st;
+    state->modal = modal;
+
+    if (state->font) SendMessageA(hDlg, WM_SETFONT, (WPARAM)state->font, FALSE);
+    for (const auto& it : t.items) {
+        HWND ctl = createItem(hDlg, hInst, t, it, *state, init);
+        if (!ctl) {
+            if (t.style & DS_NOFAILCREATE) continue;
+            DestroyWindow(hDlg);
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+            return nullptr;
+        }
+        if (!IsWindow(hDlg)) return nullptr;
+        if (!state->defId && (SendMessageA(ctl, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+            state->defId = WORD(GetDlgCtrlID(ctl));
+    }
+
+    HWND first = FirstTabItem(hDlg);
+    if (SendMessageA(hDlg, WM_INITDIALOG, (WPARAM)first, param)) {
+        if (!IsWindow(hDlg)) return nullptr;
+        // The procedure may have changed the controls: take the first tab stop now.
+        first = FirstTabItem(hDlg);
+        if (first) SetDialogFocus(hDlg, first);
+    }
+    if (!IsWindow(hDlg)) return nullptr;
+    DialogState* s2 = FindState(hDlg);
+    if (s2 && GetFocus() && IsChild(hDlg, GetFocus())) s2->savedFocus = GetFocus();
+    if (!modal && (t.style & WS_VISIBLE)) ShowWindow(hDlg, SW_SHOWNORMAL);
+    return hDlg;
+}
+
+INT_PTR RunModal(HWND hDlg, HWND owner) {
+    DialogState* st = FindState(hDlg);
+    if (!st) return -1;
+    bool ownerWasEnabled = false;
+    if (owner && owner != hDlg && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        ownerWasEnabled = true;
+    }
+    if (!st->ended) {
+        ShowWindow(hDlg, SW_SHOWNORMAL);
+        SetActiveWindow(hDlg);
+        if (st->savedFocus && IsWindow(st->savedFocus) && IsChild(hDlg, st->savedFocus) &&
+            GetFocus() != st->savedFocus)
+            SetFocus(st->savedFocus);
+    }
+    MSG msg;
+    bool quit = false;
+    int quitCode = 0;
+    while ((st = FindState(hDlg)) && !st->ended && !st->destroyed) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && owner)
+            SendMessageA(owner, WM_ENTERIDLE, 0 /* MSGF_DIALOGBOX */, (LPARAM)hDlg);
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            quit = true;
+            quitCode = int(msg.wParam);
+            break;
+        }
+        if (got < 0) break;
+        if (!IsDialogMessageA(hDlg, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    st = FindState(hDlg);
+    INT_PTR result = st && st->ended ? st->result : 0;
+    // The owner comes back before the dialog goes, so that it takes the activation.
+    if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+    if (st && !st->destroyed && IsWindow(hDlg)) {
+        bool wasActive = GetActiveWindow() == hDlg;
+        ShowWindow(hDlg, SW_HIDE);
+        if (owner && IsWindow(owner) && (wasActive || !GetActiveWindow())) SetActiveWindow(owner);
+        DestroyWindow(hDlg);
+    } else if (owner && IsWindow(owner)) {
+        SetActiveWindow(owner);
+    }
+    states().erase(hDlg);
+    if (quit) PostQuitMessage(quitCode);
+    return result;
+}
+
+void SetDialogFocus(HWND hDlg, HWND hCtl) {
+    if (!hCtl || !IsWindow(hCtl)) return;
+    LRESULT code = SendMessageA(hCtl, WM_GETDLGCODE, 0, 0);
+    // The focused push button shows as the default one; elsewhere the dialog's default id does.
+    HWND root = hDlg;
+    DialogState* st = State(root);
+    bool focusIsButton = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && isPushButton(hCtl);
+    for (HWND c = GetWindow(hDlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        LRESULT cc = c == hCtl ? code : SendMessageA(c, WM_GETDLGCODE, 0, 0);
+        if (!(cc & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) || !isPushButton(c)) continue;
+        bool shouldBeDefault = focusIsButton ? c == hCtl : (st->defId && GetDlgCtrlID(c) == st->defId);
+        setButtonType(c, shouldBeDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    }
+    SetFocus(hCtl);
+    if (code & DLGC_HASSETSEL) SendMessageA(hCtl, EM_SETSEL, 0, -1);
+}
+
+}  // namespace w32::dlg
+
+using namespace w32::dlg;
+
+void W32SetActiveXFactory(W32ACTIVEXFACTORY f) { w32::dlg::g_activeXFactory = f; }
+
+LONG WINAPI GetDialogBaseUnits() {
+    // The system font's units: a crisp 12-pixel face whose Latin letters average 6 pixels.
+    static LONG units = [] {
+        int bx = 6, by = 12;
+        HFONT sys = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+        HDC dc = sys ? CreateCompatibleDC(nullptr) : nullptr;
+        if (dc) {
+            HGDIOBJ old = SelectObject(dc, sys);
+            TEXTMETRICA tm{};
+            SIZE sz{};
+            if (GetTextMetricsA(dc, &tm) && tm.tmHeight > 0 &&
+                GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &sz) &&
+                sz.cx > 0) {
+                bx = int((sz.cx / 26 + 1) / 2);
+                by = int(tm.tmHeight);
+            }
+            if (old) SelectObject(dc, old);
+            DeleteDC(dc);
+        }
+        return LONG(MAKELONG(bx, by));
+    }();
+    return units;
+}
+
+BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT r) {
+    DialogState* st = FindState(hDlg);
+    if (!st || !r) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    r->left = MulDiv(r->left, st->baseX, 4);
+    r->right = MulDiv(r->right, st->baseX, 4);
+    r->top = MulDiv(r->top, st->baseY, 8);
+    r->bottom = MulDiv(r->bottom, st->baseY, 8);
+    return TRUE;
+}
+
+namespace {
+
+// The template and its dialog init data: a named template from a module, or an in-memory one.
+// For an in-memory template that lies inside a registered dialog resource (the framework loads
+// templates itself), the resource's size bounds the parse and its init data is found by name.
+struct TemplateSource {
+    const BYTE* data = nullptr;
+    size_t size = 0;
+    const BYTE* init = nullptr;
+    size_t initSize = 0;
+};
+
+void addInitData(HMODULE module, const w32::res::Entry* e, TemplateSource& src) {
+    LPCSTR name;
+    std::string s;
+    if (e->nameIsId) {
+        name = MAKEINTRESOURCEA(e->nameId);
+    } else {
+        s = w32::res::Utf16ToUtf8(e->nameName.data(), e->nameName.size());
+        name = s.c_str();
+    }
+    if (const w32::res::Entry* i = w32::res::Find(module, RT_DLGINIT, name)) {
+        src.init = i->data;
+        src.initSize = i->size;
+    }
+}
+
+bool fromName(HINSTANCE hInst, LPCSTR name, TemplateSource& src) {
+    HMODULE module = hInst ? hInst : GetModuleHandleA(nullptr);
+    const w32::res::Entry* e = w32::res::Find(module, RT_DIALOG, name);
+    if (!e) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return false;
+    }
+    src.data = e->data;
+    src.size = e->size;
+    addInitData(module, e, src);
+    return true;
+}
+
+void fromPointer(LPCDLGTEMPLATEA tmpl, TemplateSource& src) {
+    src.data = reinterpret_cast<const BYTE*>(tmpl);
+    const w32::res::Entry* e = w32::res::FindByAddress(tmpl);
+    if (e && e->typeIsId && e->typeId == 5) {
+        src.size = e->size - size_t(src.data - e->data);
+        addInitData(e->module, e, src);
+    } else {
+        // A caller-built template: its extent is the caller's promise, as on the documented platform.
+        src.size = size_t(1) << 20;
+    }
+}
+
+HWND modalOwner(HWND parent) {
+    if (!parent) return nullptr;
+    HWND root = GetAncestor(parent, GA_ROOT);
+    return root ? root : parent;
+}
+
+}  // namespace
+
+HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
+                               LPARAM dwInitParam) {
+    TemplateSource src;
+    if (!fromName(hInstance, lpTemplateName, src)) return nullptr;
+    return CreateFromTemplate(hInstance, src.data, src.size, hWndParent, lpDialogFunc, dwInitParam, false, src.init,
+                              src.initSize);
+}
+
+HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,
+                                       DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+    if (!lpTemplate) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    TemplateSource src;
+    fromPointer(lpTemplate, src);
+    return CreateFromTemplate(hInstance, src.data, src.size, hWndParent, lpDialogFunc, dwInitParam, false, src.init,
+                              src.initSize);
+}
+
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
+                               LPARAM dwInitParam) {
+    TemplateSource src;
+    if (!fromName(hInstance, lpTemplateName, src)) return -1;
+    HWND owner = modalOwner(hWndParent);
+    HWND hDlg = CreateFromTemplate(hInstance, src.data, src.size, owner, lpDialogFunc, dwInitParam, true, src.init,
+                                   src.initSize);
+    if (!hDlg) return -1;
+    return RunModal(hDlg, owner);
+}
+
+INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,
+                                       DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+    if (!hDialogTemplate) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    TemplateSource src;
+    fromPointer(hDialogTemplate, src);
+    HWND owner = modalOwner(hWndParent);
+    HWND hDlg = CreateFromTemplate(hInstance, src.data, src.size, owner, lpDialogFunc, dwInitParam, true, src.init,
+                                   src.initSize);
+    if (!hDlg) return -1;
+    return RunModal(hDlg, owner);
+}
+
+BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
+    DialogState* st = FindState(hDlg);
+    if (!st || !IsWindow(hDlg)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    st->ended = true;
+    st->result = nResult;
+    if (st->modal) {
+        // Wake the dialog's loop; it re-enables the owner and destroys the dialog.
+        PostMessageA(hDlg, WM_NULL, 0, 0);
+    }
+    return TRUE;
+}
+
+namespace {
+
+bool returnsDirectly(UINT msg) {
+    switch (msg) {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON:
+    case WM_INITDIALOG:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void restoreFocus(HWND hDlg, DialogState* st) {
+    HWND target = st->savedFocus;
+    if (!target || !IsWindow(target) || !IsChild(hDlg, target) || !IsWindowEnabled(target))
+        target = FirstTabItem(hDlg);
+    if (target) SetDialogFocus(hDlg, target);
+}
+
+LRESULT defaultProcessing(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND: {
+        HDC dc = (HDC)wp;
+        HBRUSH br = (HBRUSH)SendMessageA(hDlg, WM_CTLCOLORDLG, wp, (LPARAM)hDlg);
+        if (!br) br = GetSysColorBrush(COLOR_BTNFACE);
+        RECT rc;
+        GetClientRect(hDlg, &rc);
+        FillRect(dc, &rc, br);
+        return 1;
+    }
+    case WM_CTLCOLORDLG: {
+        LRESULT r = DefWindowProcA(hDlg, msg, wp, lp);
+        if (r) return r;
+        SetBkColor((HDC)wp, GetSysColor(COLOR_BTNFACE));
+        SetTextColor((HDC)wp, GetSysColor(COLOR_WINDOWTEXT));
+        return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
+    }
+    case WM_ACTIVATE: {
+        DialogState* st = State(hDlg);
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND f = GetFocus();
+            if (f && IsChild(hDlg, f)) st->savedFocus = f;
+        } else {
+            restoreFocus(hDlg, st);
+        }
+        return 0;
+    }
+    case WM_SHOWWINDOW:
+        if (!wp) {
+            HWND f = GetFocus();
+            if (f && IsChild(hDlg, f)) State(hDlg)->savedFocus = f;
+        }
+        return DefWindowProcA(hDlg, msg, wp, lp);
+    case WM_SETFOCUS:
+        restoreFocus(hDlg, State(hDlg));
+        return 0;
+    case WM_CLOSE: {
+        HWND cancel = GetDlgItem(hDlg, IDCANCEL);
+        if (cancel && !IsWindowEnabled(cancel)) {
+            MessageBeep(0);
+            return 0;
+        }
+        PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
+        return 0;
+    }
+    case WM_NEXTDLGCTL: {
+        HWND target;
+        if (LOWORD(lp)) {
+            target = (HWND)wp;
+        } else {
+            HWND f = GetFocus();
+            if (f && !IsChild(hDlg, f)) f = nullptr;
+            target = GetNextDlgTabItem(hDlg, f, wp != 0);
+        }
+        if (target) SetDialogFocus(hDlg, target);
+        return 0;
+    }
+    case DM_GETDEFID: {
+        DialogState* st = State(hDlg);
+        return st->defId ? MAKELRESULT(st->defId, DC_HASDEFID) : 0;
+    }
+    case DM_SETDEFID: {
+        DialogState* st = State(hDlg);
+        WORD old = st->defId;
+        st->defId = WORD(wp);
+        HWND focus = GetFocus();
+        bool focusIsButton = focus && IsChild(hDlg, focus) &&
+                             (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+        if (!focusIsButton) {
+            HWND oldBtn = old ? GetDlgItem(hDlg, old) : nullptr;
+            HWND newBtn = st->defId ? GetDlgItem(hDlg, st->defId) : nullptr;
+            if (oldBtn && oldBtn != newBtn && isPushButton(oldBtn)) setButtonType(oldBtn, BS_PUSHBUTTON);
+            if (newBtn && isPushButton(newBtn)) setButtonType(newBtn, BS_DEFPUSHBUTTON);
+        }
+        return TRUE;
+    }
+    case WM_GETFONT: {
+        DialogState* st = FindState(hDlg);
+        return st ? (LRESULT)st->font : 0;
+    }
+    case WM_SETFONT: {
+        DialogState* st = State(hDlg);
+        if ((HFONT)wp != st->font) {
+            if (st->ownsFont && st->font) DeleteObject(st->font);
+            st->font = (HFONT)wp;
+            st->ownsFont = false;
+        }
+        return 0;
+    }
+    case WM_NCDESTROY: {
+        auto it = states().find(hDlg);
+        if (it != states().end()) {
+            // A modal loop still running learns of the destruction through the missing state.
+            DialogState* st = it->second.get();
+            if (st->ownsFont && st->font) DeleteObject(st->font);
+            st->font = nullptr;
+            st->ownsFont = false;
+            if (st->modal) st->destroyed = true;  // RunModal forgets it when its loop ends
+            else states().erase(it);
+        }
+        return DefWindowProcA(hDlg, msg, wp, lp);
+    }
+    default:
+        return DefWindowProcA(hDlg, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
+    auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(hDlg, DWLP_DLGPROC));
+    if (proc) {
+        SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 0);
+        INT_PTR r = proc(hDlg, msg, wp, lp);
+        if (r) {
+            if (returnsDirectly(msg)) return r;
+            return IsWindow(hDlg) ? GetWindowLongPtrA(hDlg, DWLP_MSGRESULT) : 0;
+        }
+        if (!IsWindow(hDlg)) return 0;
+    }
+    return defaultProcessing(hDlg, msg, wp, lp);
+}

@@ -1,0 +1,264 @@
+// Keyboard navigation in dialogs: IsDialogMessageA, tab and group order, mnemonics.
+//
+// The tab order is the creation order of the controls; a visible, enabled child with
+// WS_EX_CONTROLPARENT (a child dialog such as a page) is not a stop itself, its controls take its
+// place in the order. Each control says what keys it wants through WM_GETDLGCODE; the dialog
+// manager handles the rest: Tab and Shift+Tab, the arrows within a group (WS_GROUP starts one),
+// Enter (the focused push button, the default id, or IDOK), Esc (IDCANCEL) and mnemonics.
+#include "dlg/dialog_internal.h"
+
+#include <cctype>
+#include <vector>
+
+namespace w32::dlg {
+namespace {
+
+bool usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
+
+LONG styleOf(HWND h) { return GetWindowLongA(h, GWL_STYLE); }
+
+bool isControlParent(HWND h) { return (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0; }
+
+// The controls of a dialog in tab order, descending into visible, enabled control parents.
+void collect(HWND parent, std::vector<HWND>& out, int depth = 0) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (depth < 8 && isControlParent(c) && usable(c) && GetWindow(c, GW_CHILD)) collect(c, out, depth + 1);
+        else out.push_back(c);
+    }
+}
+
+bool isTabStop(HWND h) { return usable(h) && (styleOf(h) & WS_TABSTOP); }
+
+HWND sendCommand(HWND hDlg, int id, HWND ctl) {
+    SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)ctl);
+    return ctl;
+}
+
+// The dialog that owns a message: `hDlg` itself or the innermost child dialog holding the control,
+// so commands go to the dialog the control belongs to.
+HWND commandTarget(HWND hDlg, HWND ctl) {
+    HWND p = ctl ? GetParent(ctl) : nullptr;
+    return p && (p == hDlg || IsChild(hDlg, p)) ? p : hDlg;
+}
+
+// The mnemonic of a control text ("&x"), lower-cased ASCII, or 0.
+int mnemonicOf(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        if (*p != '&') continue;
+        if (p[1] == '&') {
+            ++p;
+            continue;
+        }
+        auto c = static_cast<unsigned char>(p[1]);
+        return c < 0x80 ? std::tolower(c) : 0;
+    }
+    return 0;
+}
+
+// Finds the control whose mnemonic is `ch` (after the focus, wrapping) and acts on it.
+bool activateMnemonic(HWND hDlg, int ch) {
+    ch = std::tolower(ch);
+    if (!ch) return false;
+    std::vector<HWND> all;
+    collect(hDlg, all);
+    if (all.empty()) return false;
+    HWND focus = GetFocus();
+    size_t start = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == focus) start = i + 1;
+    for (size_t k = 0; k < all.size(); ++k) {
+        HWND c = all[(start + k) % all.size()];
+        if (!usable(c)) continue;
+        LRESULT code = SendMessageA(c, WM_GETDLGCODE, 0, 0);
+        if ((code & DLGC_STATIC) && (styleOf(c) & SS_NOPREFIX)) continue;
+        char text[256];
+        GetWindowTextA(c, text, sizeof text);
+        if (mnemonicOf(text) != ch) continue;
+        if (code & DLGC_STATIC) {
+            // A label passes the focus to the control that follows it.
+            HWND next = GetNextDlgTabItem(hDlg, c, FALSE);
+            if (next) SetDialogFocus(hDlg, next);
+            return true;
+        }
+        if (code & DLGC_BUTTON || code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)) {
+            DWORD type = DWORD(styleOf(c)) & BS_TYPEMASK;
+            if (type == BS_GROUPBOX) {
+                HWND next = GetNextDlgTabItem(hDlg, c, FALSE);
+                if (next) SetDialogFocus(hDlg, next);
+                return true;
+            }
+            if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) SetDialogFocus(hDlg, c);
+            SendMessageA(c, BM_CLICK, 0, 0);
+            return true;
+        }
+        SetDialogFocus(hDlg, c);
+        return true;
+    }
+    return false;
+}
+
+int charOfKey(WPARAM vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::tolower(int(vk));
+    return 0;
+}
+
+}  // namespace
+
+HWND FirstTabItem(HWND hDlg) {
+    std::vector<HWND> all;
+    collect(hDlg, all);
+    for (HWND h : all)
+        if (isTabStop(h)) return h;
+    return nullptr;
+}
+
+}  // namespace w32::dlg
+
+using namespace w32::dlg;
+
+HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
+    if (!hDlg || !IsWindow(hDlg)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    std::vector<HWND> all;
+    collect(hDlg, all);
+    if (all.empty()) return nullptr;
+    long n = long(all.size());
+    long at = -1;
+    for (long i = 0; i < n; ++i)
+        if (all[size_t(i)] == hCtl) at = i;
+    long step = bPrevious ? -1 : 1;
+    long pos = at < 0 ? (bPrevious ? n : -1) : at;
+    for (long k = 0; k < n; ++k) {
+        pos = ((pos + step) % n + n) % n;
+        if (isTabStop(all[size_t(pos)])) return all[size_t(pos)];
+    }
+    // No tab stop at all: the control itself (or the first usable one) keeps the focus.
+    if (hCtl && at >= 0) return hCtl;
+    for (HWND h : all)
+        if (usable(h)) return h;
+    return nullptr;
+}
+
+HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
+    if (!hDlg || !IsWindow(hDlg)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    HWND parent = hCtl ? GetParent(hCtl) : hDlg;
+    if (!parent) return nullptr;
+    std::vector<HWND> sibs;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) sibs.push_back(c);
+    if (sibs.empty()) return nullptr;
+    long n = long(sibs.size());
+    long at = 0;
+    for (long i = 0; i < n; ++i)
+        if (sibs[size_t(i)] == hCtl) at = i;
+    // The group: from the nearest WS_GROUP at or before the control up to the next WS_GROUP.
+    long first = at;
+    while (first > 0 && !(styleOf(sibs[size_t(first)]) & WS_GROUP)) --first;
+    long last = at + 1;
+    while (last < n && !(styleOf(sibs[size_t(last)]) & WS_GROUP)) ++last;
+    long size = last - first;
+    long pos = at - first;
+    for (long k = 1; k <= size; ++k) {
+        long p = bPrevious ? ((pos - k) % size + size) % size : (pos + k) % size;
+        HWND h = sibs[size_t(first + p)];
+        if (usable(h)) return h;
+    }
+    return hCtl;
+}
+
+BOOL WINAPI IsDialogMessageA(HWND hDlg, MSG* msg) {
+    if (!hDlg || !msg || !IsWindow(hDlg)) return FALSE;
+    if (msg->hwnd != hDlg && !IsChild(hDlg, msg->hwnd)) return FALSE;
+    HWND target = msg->hwnd;
+    switch (msg->message) {
+    case WM_KEYDOWN: {
+        LRESULT code = SendMessageA(target, WM_GETDLGCODE, msg->wParam, (LPARAM)msg);
+        if (code & DLGC_WANTMESSAGE) break;
+        switch (msg->wParam) {
+        case VK_TAB: {
+            if (code & DLGC_WANTTAB) break;
+            HWND focus = GetFocus();
+            if (focus && !IsChild(hDlg, focus)) focus = nullptr;
+            bool back = GetKeyState(VK_SHIFT) < 0;
+            HWND next = GetNextDlgTabItem(hDlg, focus, back);
+            if (next) SetDialogFocus(hDlg, next);
+            return TRUE;
+        }
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            if (code & DLGC_WANTARROWS) break;
+            HWND focus = GetFocus();
+            if (!focus || !IsChild(hDlg, focus)) break;
+            bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+            HWND next = GetNextDlgGroupItem(hDlg, focus, back);
+            if (next && next != focus) {
+                SetDialogFocus(hDlg, next);
+                LRESULT nc = SendMessageA(next, WM_GETDLGCODE, 0, 0);
+                DWORD type = DWORD(GetWindowLongA(next, GWL_STYLE)) & BS_TYPEMASK;
+                if ((nc & DLGC_RADIOBUTTON) && type == BS_AUTORADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
+            }
+            return TRUE;
+        }
+        case VK_RETURN: {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hDlg, focus)) {
+                LRESULT fc = SendMessageA(focus, WM_GETDLGCODE, 0, 0);
+                if (fc & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+                    if (IsWindowEnabled(focus)) sendCommand(commandTarget(hDlg, focus), GetDlgCtrlID(focus), focus);
+                    return TRUE;
+                }
+            }
+            LRESULT def = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
+            int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+            HWND btn = GetDlgItem(hDlg, id);
+            if (btn && !IsWindowEnabled(btn)) {
+                MessageBeep(0);
+                return TRUE;
+            }
+            sendCommand(hDlg, id, btn);
+            return TRUE;
+        }
+        case VK_ESCAPE: {
+            HWND btn = GetDlgItem(hDlg, IDCANCEL);
+            if (btn && !IsWindowEnabled(btn)) {
+                MessageBeep(0);
+                return TRUE;
+            }
+            sendCommand(hDlg, IDCANCEL, btn);
+            return TRUE;
+        }
+        default:
+            break;
+        }
+        break;
+    }
+    case WM_CHAR: {
+        LRESULT code = SendMessageA(target, WM_GETDLGCODE, msg->wParam, (LPARAM)msg);
+        if (code & (DLGC_WANTMESSAGE | DLGC_WANTCHARS)) break;
+        // The characters of keys the dialog manager handled never reach the controls.
+        if (msg->wParam == '\t' && !(code & DLGC_WANTTAB)) return TRUE;
+        if (msg->wParam == '\r' || msg->wParam == 0x1B) return TRUE;
+        if (msg->wParam > ' ' && msg->wParam < 0x80 && activateMnemonic(hDlg, int(msg->wParam))) return TRUE;
+        break;
+    }
+    case WM_SYSCHAR:
+        if (msg->wParam < 0x80 && activateMnemonic(hDlg, int(msg->wParam))) return TRUE;
+        break;
+    case WM_SYSKEYDOWN:
+        if (int ch = charOfKey(msg->wParam)) {
+            if (activateMnemonic(hDlg, ch)) return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
+    return TRUE;
+}
