@@ -168,7 +168,12 @@ TEST(TextFonts, SongFacesResolveToTheBitmapSong) {
     // A CJK glyph is a full 12 px cell; a Latin one half of it.
     EXPECT_EQ(r->Advance(U'中'), 12);
     EXPECT_EQ(r->Advance(U'x'), 6);
-    // A Latin symbol the Song faces lack comes from a fallback face rather than the missing box.
+    EXPECT_EQ(r->FamilyFor(U'中'), "WenQuanYi Bitmap Song");
+    // A symbol the Song faces lack comes from a fallback face rather than the missing box; a
+    // character no face has is the box.
+    EXPECT_EQ(r->FamilyFor(U'✓'), "DejaVu Sans");
+    EXPECT_EQ(r->FamilyFor(U'\U0010FFFD'), "");
+    EXPECT_GT(r->GetGlyph(U'\U0010FFFD').width, 0);
     std::strcpy(lf.lfFaceName, "NoSuchFace Xyz");
     auto unknown = Realize(lf);
     EXPECT_EQ(unknown->primaryFamily(), "WenQuanYi Bitmap Song");

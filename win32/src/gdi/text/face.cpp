@@ -271,18 +271,21 @@ public:
     bool bold() const { return bold_; }
     bool italic() const { return italic_; }
     std::string primaryFamily() const { return chain_.empty() ? std::string() : chain_[0]->family; }
+    std::string FamilyOf(const Glyph& g) const { return g.source >= 0 ? chain_[size_t(g.source)]->family : ""; }
 
 private:
     // Loads the glyph from the first face of the chain that has it.
     Glyph Render(char32_t cp) {
         Glyph g;
         if (IsInvisible(cp)) return g;
-        for (const auto& sf : chain_) {
+        for (size_t source = 0; source < chain_.size(); ++source) {
+            const auto& sf = chain_[source];
             FT_UInt index = FT_Get_Char_Index(sf->face, cp);
             if (!index) continue;
             if (FT_Load_Glyph(sf->face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO)) continue;
             FT_GlyphSlot slot = sf->face->glyph;
             const FT_Bitmap& bm = slot->bitmap;
+            g.source = int(source);
             g.advance = int((slot->advance.x + 32) >> 6);
             g.left = slot->bitmap_left;
             g.top = slot->bitmap_top;
@@ -400,6 +403,7 @@ Realized::Realized(std::shared_ptr<GlyphSet> set, const LOGFONTA& lf)
 const Glyph& Realized::GetGlyph(char32_t cp) const { return set_->Get(cp); }
 const Metrics& Realized::metrics() const { return set_->metrics(); }
 std::string Realized::primaryFamily() const { return set_->primaryFamily(); }
+std::string Realized::FamilyFor(char32_t cp) const { return set_->FamilyOf(set_->Get(cp)); }
 int Realized::pixelSize() const { return set_->pixelSize(); }
 
 std::shared_ptr<const Realized> Realize(const LOGFONTA& lf) {

@@ -27,6 +27,7 @@ struct Glyph {
     int top = 0;      // rows of the mask above the baseline
     int width = 0, height = 0, pitch = 0;
     std::vector<uint8_t> bits;  // 1 bpp, most significant bit first, `pitch` bytes a row
+    int source = -1;            // index of the face in the chain that drew it; -1: none (box or blank)
 };
 
 struct Metrics {
@@ -57,6 +58,8 @@ public:
     const std::string& faceName() const { return faceName_; }
     // The family that supplies most glyphs (for diagnostics and tests).
     std::string primaryFamily() const;
+    // The family that draws a code point; empty when no face has it (it shows as a box).
+    std::string FamilyFor(char32_t cp) const;
     int pixelSize() const;
 
 private:
