@@ -1,0 +1,3 @@
+#include "app/INIException.h"
+
+IMPLEMENT_DYNAMIC(CINIException, CException)

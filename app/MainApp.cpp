@@ -1,0 +1,26 @@
+// Start-up: the framework's switches, the application-wide dialog colours, then the main window.
+#include "app/MainApp.h"
+
+#include "app/MainDialog.h"
+
+BEGIN_MESSAGE_MAP(CMainApp, CWinApp)
+    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+CMainApp::CMainApp() = default;
+
+CMainApp theApp;
+
+BOOL CMainApp::InitInstance()
+{
+    AfxEnableControlContainer();
+    Enable3dControlsStatic();
+    SetDialogBkColor(RGB(204, 204, 204), RGB(0, 0, 0));
+
+    CMainDialog dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = NULL;
+    // Returning FALSE ends the application without a message loop of its own.
+    return FALSE;
+}

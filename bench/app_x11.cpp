@@ -1,0 +1,492 @@
+// Tintora on a private Xvfb with openbox, measured from outside as a user sees it:
+//   StartToFirstPaint  exec of tintora until its main window shows the dialog grey on the screen
+//   PickLatency        synthetic Ctrl press until the main window is back showing new text
+//   MagnifierCpu       CPU of 10 s of picking with the pointer moving (counter cpu_pct)
+//   IdleCpu            CPU of 10 s idle with the magnifier hidden (counter cpu_pct)
+//   ResidentMemory     resident set after start (counter rss_kib)
+// Input is injected with the XTest extension (libXtst, loaded at run time). Skips itself when
+// Xvfb, openbox or tintora are missing.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+int DuX(int x) { return (x * 6 + 2) / 4; }
+int DuY(int y) { return (y * 12 + 4) / 8; }
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
+{
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "TINTORA_BACKEND=", 16) != 0)
+            env.push_back(*e);
+    if (!display.empty())
+        env.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+void Stop(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 300; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+// CPU seconds (user + system) used so far by a process.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(in)), {});
+    size_t close = s.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(s.substr(close + 2));
+    std::string f;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14)
+            utime = std::stoull(f);
+        if (i == 15)
+            stime = std::stoull(f);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+long RssKib(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return atol(line.c_str() + 6);
+    return 0;
+}
+
+typedef int (*FakeKeyFn)(Display*, unsigned, Bool, unsigned long);
+typedef int (*FakeButtonFn)(Display*, unsigned, Bool, unsigned long);
+typedef int (*FakeMotionFn)(Display*, int, int, int, unsigned long);
+
+// The private display, the window manager and the program, shared by all benchmarks.
+class Session {
+public:
+    static Session& Get()
+    {
+        static Session s;
+        return s;
+    }
+    bool Ok() const { return dpy_ != nullptr && fake_key_ != nullptr; }
+    const std::string& Error() const { return error_; }
+
+    bool StartApp()
+    {
+        app_ = Spawn({(dir_ / "tintora").string()}, display_);
+        return app_ > 0;
+    }
+    void StopApp() { Stop(app_); }
+    pid_t App() const { return app_; }
+
+    // The mapped top-level window titled like the main window, and its screen rectangle.
+    bool FindMain(int* x, int* y, int* w, int* h) { return FindWindow("屏幕取色器", -1, x, y, w, h); }
+    bool FindMagnifier(int* x, int* y) { int w, h; return FindWindow(nullptr, 130, x, y, &w, &h); }
+
+    // Screen pixel as 0xRRGGBB.
+    unsigned long Pixel(int x, int y)
+    {
+        XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!img)
+            return 0;
+        unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        return p;
+    }
+    std::vector<unsigned long> Pixels(int x, int y, int w, int h)
+    {
+        std::vector<unsigned long> out;
+        XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+        if (!img)
+            return out;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                out.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
+        XDestroyImage(img);
+        return out;
+    }
+    void Move(int x, int y)
+    {
+        fake_motion_(dpy_, -1, x, y, CurrentTime);
+        XFlush(dpy_);
+    }
+    void Click(int x, int y)
+    {
+        Move(x, y);
+        fake_button_(dpy_, 1, True, CurrentTime);
+        fake_button_(dpy_, 1, False, CurrentTime);
+        XFlush(dpy_);
+    }
+    void Ctrl()
+    {
+        KeyCode ctrl = XKeysymToKeycode(dpy_, 0xffe3 /* Control_L */);
+        fake_key_(dpy_, ctrl, True, CurrentTime);
+        fake_key_(dpy_, ctrl, False, CurrentTime);
+        XFlush(dpy_);
+    }
+    void SetRoot(unsigned long rgb)
+    {
+        XSetWindowBackground(dpy_, DefaultRootWindow(dpy_), rgb);
+        XClearWindow(dpy_, DefaultRootWindow(dpy_));
+        XSync(dpy_, False);
+    }
+
+    ~Session()
+    {
+        Stop(app_);
+        if (dpy_)
+            XCloseDisplay(dpy_);
+        Stop(wm_);
+        Stop(xvfb_);
+        std::error_code ec;
+        if (!dir_.empty())
+            fs::remove_all(dir_, ec);
+    }
+
+private:
+    Session()
+    {
+        fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+        if (!fs::exists(bin / "tintora")) {
+            error_ = "tintora is not built";
+            return;
+        }
+        char tmpl[] = "/tmp/tintora-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            error_ = "no temporary folder";
+            return;
+        }
+        dir_ = tmpl;
+        for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"})
+            fs::copy_file(bin / f, dir_ / f);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (xtst) {
+            fake_key_ = (FakeKeyFn)dlsym(xtst, "XTestFakeKeyEvent");
+            fake_button_ = (FakeButtonFn)dlsym(xtst, "XTestFakeButtonEvent");
+            fake_motion_ = (FakeMotionFn)dlsym(xtst, "XTestFakeMotionEvent");
+        }
+        if (!fake_key_ || !fake_button_ || !fake_motion_) {
+            error_ = "libXtst.so.6 is missing";
+            return;
+        }
+        for (int n = 121; n < 160 && !dpy_; ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            display_ = ":" + std::to_string(n);
+            xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"}, "");
+            if (xvfb_ <= 0)
+                break;
+            for (int i = 0; i < 100 && !dpy_; ++i) {
+                std::this_thread::sleep_for(50ms);
+                dpy_ = XOpenDisplay(display_.c_str());
+            }
+            if (!dpy_)
+                Stop(xvfb_);
+        }
+        if (!dpy_) {
+            error_ = "Xvfb could not be started";
+            return;
+        }
+        wm_ = Spawn({"openbox", "--sm-disable"}, display_);
+        Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 100; ++i) {
+            Atom type;
+            int format;
+            unsigned long n, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                   &n, &after, &data) == Success && data) {
+                XFree(data);
+                if (n)
+                    break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        SetRoot(0x0102AB);
+    }
+
+    bool FindWindow(const char* title, int size, int* x, int* y, int* w, int* h)
+    {
+        Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(dpy_, root, &root, &parent, &children, &n))
+            return false;
+        bool found = false;
+        for (unsigned i = 0; i < n && !found; ++i)
+            found = Match(children[i], title, size, x, y, w, h, 2);
+        if (children)
+            XFree(children);
+        return found;
+    }
+    bool Match(Window win, const char* title, int size, int* x, int* y, int* w, int* h, int depth)
+    {
+        XWindowAttributes wa;
+        if (!XGetWindowAttributes(dpy_, win, &wa) || wa.map_state != IsViewable)
+            return false;
+        bool match = false;
+        if (title) {
+            XTextProperty tp;
+            if (XGetWMName(dpy_, win, &tp) && tp.value) {
+                match = strcmp((const char*)tp.value, title) == 0;
+                XFree(tp.value);
+            }
+        } else {
+            XClassHint hint;
+            if (XGetClassHint(dpy_, win, &hint)) {
+                match = strcmp(hint.res_class, "Tintora") == 0 && wa.width == size && wa.height == size;
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+        }
+        if (match) {
+            Window child;
+            XTranslateCoordinates(dpy_, win, DefaultRootWindow(dpy_), 0, 0, x, y, &child);
+            *w = wa.width;
+            *h = wa.height;
+            return true;
+        }
+        if (depth == 0)
+            return false;
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(dpy_, win, &root, &parent, &children, &n))
+            return false;
+        bool found = false;
+        for (unsigned i = 0; i < n && !found; ++i)
+            found = Match(children[i], title, size, x, y, w, h, depth - 1);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    fs::path dir_;
+    std::string display_, error_;
+    pid_t xvfb_ = -1, wm_ = -1, app_ = -1;
+    Display* dpy_ = nullptr;
+    FakeKeyFn fake_key_ = nullptr;
+    FakeButtonFn fake_button_ = nullptr;
+    FakeMotionFn fake_motion_ = nullptr;
+};
+
+template <class F>
+bool Until(F cond, std::chrono::milliseconds timeout)
+{
+    auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+        if (cond())
+            return true;
+        std::this_thread::sleep_for(100us);
+    }
+    return false;
+}
+
+// Screen point of a screen pick page point in dialog units, from the main window's rectangle.
+void PagePoint(int wx, int wy, int ww, int wh, int xDu, int yDu, int* x, int* y)
+{
+    int border = (ww - DuX(280)) / 2;
+    int cx = wx + border, cy = wy + wh - border - DuY(237);
+    *x = cx + DuX(5) + 2 + DuX(xDu);
+    *y = cy + DuY(23) + 2 + DuY(yDu);
+}
+
+// An empty corner of the screen pick page, below the settings group: dialog grey once painted.
+const int kProbeXDu = 60, kProbeYDu = 203;
+
+bool StartAndWaitForPaint(Session& s)
+{
+    if (!s.StartApp())
+        return false;
+    int x, y, w, h;
+    return Until([&] {
+        if (!s.FindMain(&x, &y, &w, &h))
+            return false;
+        int px, py;
+        PagePoint(x, y, w, h, kProbeXDu, kProbeYDu, &px, &py);
+        return s.Pixel(px, py) == 0xCCCCCC;
+    }, 10s);
+}
+
+void StartToFirstPaint(benchmark::State& state)
+{
+    Session& s = Session::Get();
+    if (!s.Ok()) {
+        state.SkipWithError(s.Error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        bool ok = StartAndWaitForPaint(s);
+        auto t1 = Clock::now();
+        s.StopApp();
+        if (!ok) {
+            state.SkipWithError("the main window was not painted");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+}
+BENCHMARK(StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void PickLatency(benchmark::State& state)
+{
+    Session& s = Session::Get();
+    if (!s.Ok() || !StartAndWaitForPaint(s)) {
+        state.SkipWithError(s.Ok() ? "tintora did not start" : s.Error().c_str());
+        return;
+    }
+    int x, y, w, h;
+    s.FindMain(&x, &y, &w, &h);
+    unsigned long colours[2] = {0x0102AB, 0xFF8000};
+    int i = 0;
+    for (auto _ : state) {
+        int bx, by, ex, ey;
+        s.FindMain(&x, &y, &w, &h);
+        PagePoint(x, y, w, h, 9 + 37, 79 + 10, &bx, &by);  // "开始取色"
+        PagePoint(x, y, w, h, 125, 81, &ex, &ey);          // HTML edit box
+        std::vector<unsigned long> before = s.Pixels(ex, ey, DuX(126), DuY(15));
+        s.SetRoot(colours[i++ % 2]);
+        s.Click(bx, by);
+        int mx, my;
+        if (!Until([&] { return s.FindMagnifier(&mx, &my); }, 5s)) {
+            state.SkipWithError("no magnifier");
+            break;
+        }
+        s.Move(700, 800);
+        std::this_thread::sleep_for(50ms);
+        auto t0 = Clock::now();
+        s.Ctrl();
+        bool back = Until([&] {
+            int x2, y2, w2, h2;
+            return s.FindMain(&x2, &y2, &w2, &h2) && s.Pixels(ex, ey, DuX(126), DuY(15)) != before;
+        }, 5s);
+        auto t1 = Clock::now();
+        if (!back) {
+            state.SkipWithError("the main window did not come back with new text");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    s.StopApp();
+}
+BENCHMARK(PickLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void CpuOver10s(benchmark::State& state, bool picking)
+{
+    Session& s = Session::Get();
+    if (!s.Ok() || !StartAndWaitForPaint(s)) {
+        state.SkipWithError(s.Ok() ? "tintora did not start" : s.Error().c_str());
+        return;
+    }
+    int x, y, w, h, bx, by, mx, my;
+    s.FindMain(&x, &y, &w, &h);
+    if (picking) {
+        PagePoint(x, y, w, h, 9 + 37, 79 + 10, &bx, &by);
+        s.Click(bx, by);
+        if (!Until([&] { return s.FindMagnifier(&mx, &my); }, 5s)) {
+            state.SkipWithError("no magnifier");
+            s.StopApp();
+            return;
+        }
+    }
+    std::this_thread::sleep_for(300ms);
+    double cpu = 0;
+    for (auto _ : state) {
+        double c0 = CpuSeconds(s.App());
+        auto t0 = Clock::now();
+        for (int i = 0; Clock::now() - t0 < 10s; ++i) {
+            if (picking)
+                s.Move(300 + (i * 7) % 600, 300 + (i * 3) % 400);
+            std::this_thread::sleep_for(16ms);
+        }
+        cpu = CpuSeconds(s.App()) - c0;
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    state.counters["cpu_pct"] = cpu / 10.0 * 100.0;
+    state.counters["rss_kib"] = (double)RssKib(s.App());
+    if (picking)
+        s.Ctrl();
+    s.StopApp();
+}
+void MagnifierCpu(benchmark::State& state) { CpuOver10s(state, true); }
+void IdleCpu(benchmark::State& state) { CpuOver10s(state, false); }
+BENCHMARK(MagnifierCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(IdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+void ResidentMemory(benchmark::State& state)
+{
+    Session& s = Session::Get();
+    if (!s.Ok() || !StartAndWaitForPaint(s)) {
+        state.SkipWithError(s.Ok() ? "tintora did not start" : s.Error().c_str());
+        return;
+    }
+    std::this_thread::sleep_for(500ms);
+    long rss = 0;
+    for (auto _ : state)
+        rss = RssKib(s.App());
+    state.counters["rss_kib"] = (double)rss;
+    s.StopApp();
+}
+BENCHMARK(ResidentMemory)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
