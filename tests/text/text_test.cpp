@@ -594,27 +594,43 @@ TEST(TextUtf8, MalformedTextIsSafeEverywhere) {
         SIZE sz;
         EXPECT_TRUE(GetTextExtentPoint32A(dc, buf.get(), n, &sz));
         EXPECT_GT(sz.cx, 0);
-        int fit = -1;
-        std::vector<int> dx(s.size(), -1);
+        int fit = -1, chars = 0;
+        for (int i = 0; i < n; ++i) chars += i == 0 || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+        std::vector<int> dx(chars, -1);
         EXPECT_TRUE(GetTextExtentExPointA(dc, buf.get(), n, 1000, &fit, dx.data(), &sz));
-        EXPECT_EQ(fit, n);
+        EXPECT_EQ(fit, chars);
         EXPECT_EQ(dx.back(), sz.cx);
+        std::vector<INT> spread(chars, 7);
+        EXPECT_TRUE(ExtTextOutA(dc, 0, 0, 0, nullptr, buf.get(), UINT(n), spread.data()));
     }
 }
 
-TEST(TextMeasure, ExtentExPointCountsBytesOfWholeCharacters) {
+TEST(TextMeasure, ExtentExPointCountsWholeCharacters) {
     Canvas c(10, 10);
     SelectObject(c.dc(), GetStockObject(DEFAULT_GUI_FONT));
     const char* s = "a中b";  // 1 + 3 + 1 bytes; 6 + 12 + 6 px
     int fit = 0;
-    int dx[5];
+    std::vector<int> dx(5, -1);
     SIZE sz;
-    ASSERT_TRUE(GetTextExtentExPointA(c.dc(), s, 5, 17, &fit, dx, &sz));
+    ASSERT_TRUE(GetTextExtentExPointA(c.dc(), s, 5, 17, &fit, dx.data(), &sz));
     EXPECT_EQ(fit, 1);  // '中' would end at 18
     EXPECT_EQ(sz.cx, 24);
-    EXPECT_EQ(std::vector<int>(dx, dx + 5), (std::vector<int>{6, 18, 18, 18, 24}));
+    EXPECT_EQ(dx, (std::vector<int>{6, 18, 24, -1, -1}));
     ASSERT_TRUE(GetTextExtentExPointA(c.dc(), s, 5, 18, &fit, nullptr, &sz));
-    EXPECT_EQ(fit, 4);
+    EXPECT_EQ(fit, 2);
+    // A stray continuation byte joins the character before it: still one entry per character.
+    ASSERT_TRUE(GetTextExtentExPointA(c.dc(), "a\x80\x80" "b", 4, 1000, &fit, dx.data(), &sz));
+    EXPECT_EQ(fit, 2);
+    EXPECT_EQ(dx[1], sz.cx);
+    // ExtTextOut's lpDx is read the same way.
+    Canvas d(60, 16), e(60, 16);
+    SelectObject(d.dc(), GetStockObject(DEFAULT_GUI_FONT));
+    SelectObject(e.dc(), GetStockObject(DEFAULT_GUI_FONT));
+    const INT spread[] = {20, 20};
+    ExtTextOutA(d.dc(), 0, 0, 0, nullptr, "中b", 4, spread);
+    TextOutA(e.dc(), 0, 0, "中", 3);
+    TextOutA(e.dc(), 20, 0, "b", 1);
+    EXPECT_EQ(d.Pixels(), e.Pixels());
     int widths[3];
     ASSERT_TRUE(GetCharWidth32A(c.dc(), U'中', U'中' + 2, widths));
     EXPECT_EQ(widths[0], 12);

@@ -210,7 +210,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf);
 #define CreateFontIndirect CreateFontIndirectA
 
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
-// lpDx (optional) gives the advance of each character, one entry per UTF-8 character.
+// lpDx (optional) gives the advance of each character, counted as for GetTextExtentExPointA.
 BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
                         const INT* lpDx);
 // Returns the height of the text drawn (or measured with DT_CALCRECT); 0 on failure.
@@ -218,9 +218,10 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
 int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT lprc, UINT format, LPDRAWTEXTPARAMS lpdtp);
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 BOOL WINAPI GetTextExtentPointA(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
-// Counts are in bytes, as for a multibyte code page: lpnFit receives the number of bytes of the
-// whole characters that fit in nMaxExtent; lpnDx[i] the extent up to the end of the character that
-// byte i belongs to.
+// Counts are in characters, a character starting at every byte that is not a UTF-8 continuation
+// byte (a stray continuation byte belongs to the character before it): lpnFit receives the number
+// of whole characters that fit in nMaxExtent; lpnDx[i] the extent up to the end of character i.
+// An array of one entry per character (or per byte) is large enough.
 BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
                                   LPINT lpnDx, LPSIZE lpSize);
 BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);

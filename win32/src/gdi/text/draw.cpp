@@ -165,13 +165,27 @@ bool Prepare(HDC hdc, DcObject*& dc, std::shared_ptr<const Realized>& font) {
     return font != nullptr;
 }
 
-// Characters of a TextOut string with their pen positions; lpDx overrides the advances.
+// Callers count characters the UTF-8-aware way: every byte that is not a continuation byte
+// starts one, and a stray continuation byte belongs to the character before it. lpDx arrays and
+// lpnDx results have one entry per such character, never more than one per byte, so a caller
+// that sized its array either by characters or by bytes is safe.
+int AdvanceOfCharacter(const Realized& font, const char* s, size_t n, size_t& pos) {
+    int adv = font.Advance(DecodeUtf8(s, n, pos));
+    while (pos < n && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) adv += font.Advance(DecodeUtf8(s, n, pos));
+    return adv;
+}
+
+// Characters of a TextOut string with their pen positions; lpDx, when given, sets the advance
+// of each character (as counted above).
 std::vector<LaidChar> LayRun(const Realized& font, const char* s, size_t n, const INT* dx, int& width) {
     std::vector<LaidChar> out;
     int64_t x = 0;
+    size_t index = 0;  // characters counted the caller's way
     for (size_t pos = 0; pos < n;) {
+        bool starts = pos == 0 || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80;
         char32_t cp = DecodeUtf8(s, n, pos);
-        int adv = dx ? dx[out.size()] : font.Advance(cp);
+        int adv = font.Advance(cp);
+        if (dx) adv = starts ? dx[index++] : 0;
         out.push_back({cp, int(std::clamp<int64_t>(x, INT_MIN, INT_MAX)), adv, false});
         x += adv;
     }
@@ -346,15 +360,13 @@ BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int
     }
     size_t n = size_t(cchString);
     int64_t x = 0;
-    int fit = 0;
+    int chars = 0, fit = 0;
     bool fitting = true;
     for (size_t pos = 0; pos < n;) {
-        size_t start = pos;
-        x += font->Advance(DecodeUtf8(lpszString, n, pos));
-        int ext = int(std::min<int64_t>(x, INT_MAX));
-        if (lpnDx)
-            for (size_t b = start; b < pos; ++b) lpnDx[b] = ext;
-        if (fitting && (nMaxExtent < 0 || x <= nMaxExtent)) fit = int(pos);
+        x += AdvanceOfCharacter(*font, lpszString, n, pos);
+        if (lpnDx) lpnDx[chars] = int(std::min<int64_t>(x, INT_MAX));
+        ++chars;
+        if (fitting && (nMaxExtent < 0 || x <= nMaxExtent)) fit = chars;
         else fitting = false;
     }
     if (lpnFit) *lpnFit = fit;
