@@ -1,0 +1,33 @@
+// Standard dialog classes: CPropertyPage. (The colour dialog class comes with the platform's
+// colour dialog.)
+#pragma once
+
+#include "afxwin.h"
+
+// A property page used on its own as a modeless child dialog: OnOK and OnCancel do nothing and
+// PreTranslateMessage lets every message pass on, so the keys pressed inside the page travel on
+// to the PreTranslateMessage of the window that holds it.
+class CPropertyPage : public CDialog {
+    DECLARE_DYNAMIC(CPropertyPage)
+public:
+    CPropertyPage() = default;
+    explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
+    explicit CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption = 0);
+
+    BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL) override;
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL) override {
+        return Create(MAKEINTRESOURCEA(nIDTemplate), pParentWnd);
+    }
+    void OnOK() override {}
+    void OnCancel() override {}
+    BOOL PreTranslateMessage(MSG* pMsg) override { (void)pMsg; return FALSE; }
+    virtual BOOL OnSetActive() { return TRUE; }
+    virtual BOOL OnKillActive() { return UpdateData(TRUE); }
+    void SetModified(BOOL bChanged = TRUE) { m_bModified = bChanged; }
+
+    CString m_strCaption;
+
+protected:
+    BOOL m_bModified = FALSE;
+    DECLARE_MESSAGE_MAP()
+};
