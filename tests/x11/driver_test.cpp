@@ -1,0 +1,668 @@
+// The X11 driver through the display seam, on a private Xvfb (and openbox where a window manager
+// matters), checked with the tools a user's desktop has: xdotool, xclip, xprop, xwininfo, xsetroot,
+// and a second X connection of the test's own playing "another program".
+// GoogleTest first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "backend/x11/x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "xserver.h"
+
+// Xlib's event-type macros collide with the seam's event names.
+#undef Expose
+#undef FocusIn
+#undef FocusOut
+
+using namespace w32;
+using w32::x11::X11Backend;
+using xtest::Trim;
+
+namespace {
+
+constexpr unsigned kVkShift = 0x10, kVkControl = 0x11, kVkLControl = 0xA2, kVkF5 = 0x74, kVkLeft = 0x25,
+                   kVkDelete = 0x2E;
+
+std::string ExeDir() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string s(path, n > 0 ? size_t(n) : 0);
+    return s.substr(0, s.rfind('/'));
+}
+
+class X11Driver : public ::testing::Test {
+protected:
+    void Start(bool withWm) {
+        std::string error;
+        ASSERT_TRUE(server_.Start(withWm, error)) << error;
+        backend_ = x11::CreateX11Backend();
+        ASSERT_NE(backend_, nullptr) << "cannot open " << server_.DisplayName();
+        x_ = static_cast<X11Backend*>(backend_.get());
+        peer_ = XOpenDisplay(server_.DisplayName().c_str());
+        ASSERT_NE(peer_, nullptr);
+    }
+    void TearDown() override {
+        backend_.reset();
+        if (peer_) XCloseDisplay(peer_);
+        server_.Stop();
+    }
+
+    void Pump() {
+        Event e;
+        while (backend_->PollEvent(e)) {
+            if (react_) react_(e);
+            events_.push_back(e);
+        }
+    }
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+        const uint64_t deadline = xtest::NowMs() + uint64_t(timeoutMs);
+        for (;;) {
+            Pump();
+            if (done()) return true;
+            if (xtest::NowMs() >= deadline) return false;
+            backend_->Wait(10);
+        }
+    }
+    void PumpFor(int ms) {
+        PumpUntil([] { return false; }, ms);
+    }
+    xtest::RunResult Tool(const std::vector<std::string>& argv, int timeoutMs = 5000,
+                          const std::string* input = nullptr) {
+        xtest::RunResult r = xtest::Run(argv, timeoutMs, [this] { Pump(); }, input);
+        EXPECT_TRUE(r.started) << r.err;
+        EXPECT_FALSE(r.timedOut) << argv[0] << " timed out";
+        return r;
+    }
+    int Count(EventType type, uintptr_t window = 0) const {
+        return int(std::count_if(events_.begin(), events_.end(), [&](const Event& e) {
+            return e.type == type && (window == 0 || e.window == window);
+        }));
+    }
+    const Event* Last(EventType type) const {
+        for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+            if (it->type == type) return &*it;
+        return nullptr;
+    }
+
+    // Creates, shows and paints a top-level; returns once the server has shown it.
+    void Open(uintptr_t id, IRect r, WindowKind kind, const std::string& title, uint32_t color, bool topmost = false,
+              uintptr_t owner = 0) {
+        TopLevelParams p;
+        p.id = id;
+        p.owner = owner;
+        p.kind = kind;
+        p.rect = r;
+        p.title = title;
+        p.topmost = topmost;
+        ASSERT_TRUE(backend_->CreateTopLevel(p));
+        backend_->ShowTopLevel(id, true);
+        const bool exposed = PumpUntil([&] { return Count(EventType::Expose, id) > 0; });
+        ASSERT_TRUE(exposed) << "no Expose for window " << id << "; windows:\n"
+                             << Tool({"xwininfo", "-root", "-tree"}).out;
+        Paint(id, color, r.right - r.left, r.bottom - r.top);
+    }
+    void Paint(uintptr_t id, uint32_t color, int w, int h) {
+        auto& pixels = buffers_[id];
+        pixels.assign(size_t(w) * h, color);
+        backend_->Present(id, Surface{pixels.data(), w, h, w}, IRect{0, 0, w, h});
+    }
+    uint32_t Pixel(int x, int y) {
+        uint32_t p = 0xDEADBEEF;
+        EXPECT_TRUE(backend_->ReadScreen(IRect{x, y, x + 1, y + 1}, &p));
+        return p;
+    }
+    std::string Prop(Window w, const char* name) {
+        return Trim(Tool({"xprop", "-id", std::to_string(w), name}).out);
+    }
+    // Waits for a property to read as wanted: the window manager acts in its own time.
+    bool PropBecomes(Window w, const char* name, const std::function<bool(const std::string&)>& want) {
+        std::string last;
+        const bool ok = PumpUntil(
+            [&] {
+                last = Prop(w, name);
+                return want(last);
+            },
+            3000);
+        if (!ok) ADD_FAILURE() << name << " stayed " << last;
+        return ok;
+    }
+
+    xtest::XServer server_;
+    std::unique_ptr<Backend> backend_;
+    X11Backend* x_ = nullptr;
+    Display* peer_ = nullptr;  // another program on the same display
+    std::vector<Event> events_;
+    std::function<void(const Event&)> react_;
+    std::map<uintptr_t, std::vector<uint32_t>> buffers_;
+};
+
+// ---- Windows under a window manager ------------------------------------------------------------
+
+TEST_F(X11Driver, CaptionedWindowHasNoFrameIsFoundByTitleAndFollowsTopmost) {
+    Start(true);
+    Open(1, IRect{100, 120, 400, 320}, WindowKind::Normal, "Tintora Probe", 0xFF0000);
+    const Window xid = x_->NativeWindow(1);
+
+    // No frame: the window manager adds nothing around it and leaves it where it was asked to be.
+    EXPECT_TRUE(PropBecomes(xid, "_NET_FRAME_EXTENTS", [](const std::string& s) {
+        return s.find("= 0, 0, 0, 0") != std::string::npos;
+    }));
+    const std::string plain = Tool({"xwininfo", "-id", std::to_string(xid)}).out;
+    const std::string framed = Tool({"xwininfo", "-frame", "-id", std::to_string(xid)}).out;
+    for (const char* field : {"Absolute upper-left X:  100", "Absolute upper-left Y:  120", "Width: 300",
+                              "Height: 200"}) {
+        EXPECT_NE(plain.find(field), std::string::npos) << plain;
+        EXPECT_NE(framed.find(field), std::string::npos) << framed;
+    }
+    EXPECT_EQ(Pixel(150, 150), 0xFF0000u);
+
+    const auto found = Tool({"xdotool", "search", "--onlyvisible", "--name", "^Tintora Probe$"});
+    EXPECT_EQ(Trim(found.out), std::to_string(xid));
+
+    auto above = [](const std::string& s) { return s.find("_NET_WM_STATE_ABOVE") != std::string::npos; };
+    auto notAbove = [&](const std::string& s) { return !above(s); };
+    EXPECT_TRUE(PropBecomes(xid, "_NET_WM_STATE", notAbove));
+    backend_->SetTopmost(1, true);
+    EXPECT_TRUE(PropBecomes(xid, "_NET_WM_STATE", above));
+    backend_->SetTopmost(1, false);
+    EXPECT_TRUE(PropBecomes(xid, "_NET_WM_STATE", notAbove));
+
+    // Topmost from the start: set before the window manager sees the window.
+    Open(2, IRect{500, 100, 600, 200}, WindowKind::Dialog, "Topmost", 0x00FF00, true, 1);
+    EXPECT_TRUE(PropBecomes(x_->NativeWindow(2), "_NET_WM_STATE", above));
+}
+
+TEST_F(X11Driver, CaptionDragMovesTheWindowByTheDragDistance) {
+    Start(true);
+    Open(1, IRect{200, 200, 500, 400}, WindowKind::Normal, "Drag me", 0x3366CC);
+    bool started = false;
+    react_ = [&](const Event& e) {
+        // What the platform does on a press in the caption.
+        if (e.type == EventType::ButtonDown && e.window == 1 && e.y < 220) started = backend_->BeginMoveDrag(1, e.x, e.y);
+    };
+    Tool({"xdotool", "mousemove", "260", "210", "sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove", "300",
+          "230", "sleep", "0.1", "mousemove", "360", "260", "sleep", "0.3", "mouseup", "1", "sleep", "0.2"});
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(PumpUntil([&] {
+        const Event* c = Last(EventType::Configure);
+        return c && c->rect.left == 300 && c->rect.top == 250;
+    })) << "window not moved by (+100, +50)";
+    const Event* c = Last(EventType::Configure);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->rect.right - c->rect.left, 300);
+    EXPECT_EQ(Pixel(310, 260), 0x3366CCu);
+}
+
+TEST_F(X11Driver, WindowManagerProtocolsAndIconify) {
+    Start(true);
+    Open(1, IRect{100, 100, 300, 200}, WindowKind::Normal, "Protocols", 0x123456);
+    const Window xid = x_->NativeWindow(1);
+    const Atom protocols = XInternAtom(peer_, "WM_PROTOCOLS", False);
+
+    // Close box of a window manager: WM_DELETE_WINDOW.
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xid;
+    ev.xclient.message_type = protocols;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(peer_, "WM_DELETE_WINDOW", False));
+    XSendEvent(peer_, xid, False, NoEventMask, &ev);
+    XFlush(peer_);
+    EXPECT_TRUE(PumpUntil([&] { return Count(EventType::CloseRequest, 1) == 1; }));
+
+    // A ping comes back on the root window.
+    const Window root = DefaultRootWindow(peer_);
+    XSelectInput(peer_, root, SubstructureNotifyMask);
+    ev.xclient.data.l[0] = long(XInternAtom(peer_, "_NET_WM_PING", False));
+    ev.xclient.data.l[1] = 4242;
+    ev.xclient.data.l[2] = long(xid);
+    XSendEvent(peer_, xid, False, NoEventMask, &ev);
+    XFlush(peer_);
+    bool pong = false;
+    PumpUntil([&] {
+        while (XPending(peer_)) {
+            XEvent e;
+            XNextEvent(peer_, &e);
+            if (e.type == ClientMessage && e.xclient.window == root && e.xclient.data.l[1] == 4242) pong = true;
+        }
+        return pong;
+    });
+    EXPECT_TRUE(pong) << "_NET_WM_PING not answered";
+
+    backend_->Iconify(1);
+    EXPECT_TRUE(PumpUntil([&] { return Count(EventType::Iconified, 1) == 1; }));
+    backend_->ShowTopLevel(1, true);
+    EXPECT_TRUE(PumpUntil([&] { return Count(EventType::Restored, 1) == 1; }));
+    EXPECT_EQ(Count(EventType::Iconified, 1), 1);
+}
+
+// ---- Windows on a bare server ------------------------------------------------------------------
+
+TEST_F(X11Driver, WindowPropertiesTellWhatEachWindowIs) {
+    Start(false);
+    Open(1, IRect{10, 10, 110, 110}, WindowKind::Normal, "颜色 Picker", 0);
+    Open(2, IRect{120, 10, 220, 110}, WindowKind::Dialog, "Dialog", 0, false, 1);
+    Open(3, IRect{230, 10, 330, 110}, WindowKind::Utility, "Magnifier", 0);
+    Open(4, IRect{340, 10, 440, 110}, WindowKind::PopupMenu, "", 0);
+    Open(5, IRect{450, 10, 550, 110}, WindowKind::Tooltip, "", 0);
+    IconImage icon{2, 1, {0xFFFF0000, 0x8000FF00}};
+    backend_->SetIcons(1, {icon});
+
+    const struct {
+        uintptr_t id;
+        const char* type;
+        bool overrideRedirect;
+    } cases[] = {
+        {1, "_NET_WM_WINDOW_TYPE_NORMAL", false}, {2, "_NET_WM_WINDOW_TYPE_DIALOG", false},
+        {3, "_NET_WM_WINDOW_TYPE_UTILITY", true}, {4, "_NET_WM_WINDOW_TYPE_POPUP_MENU", true},
+        {5, "_NET_WM_WINDOW_TYPE_TOOLTIP", true},
+    };
+    for (const auto& c : cases) {
+        const Window xid = x_->NativeWindow(c.id);
+        SCOPED_TRACE(c.type);
+        EXPECT_NE(Prop(xid, "_NET_WM_WINDOW_TYPE").find(c.type), std::string::npos);
+        EXPECT_EQ(Prop(xid, "WM_CLASS"), "WM_CLASS(STRING) = \"tintora\", \"Tintora\"");
+        EXPECT_EQ(Prop(xid, "_NET_WM_PID"), "_NET_WM_PID(CARDINAL) = " + std::to_string(getpid()));
+        EXPECT_NE(Prop(xid, "WM_PROTOCOLS").find("WM_DELETE_WINDOW, _NET_WM_PING"), std::string::npos);
+        XWindowAttributes a{};
+        XGetWindowAttributes(peer_, xid, &a);
+        EXPECT_EQ(bool(a.override_redirect), c.overrideRedirect);
+        if (!c.overrideRedirect) {
+            EXPECT_NE(Prop(xid, "_MOTIF_WM_HINTS").find("0x2, 0x0, 0x0, 0x0, 0x0"), std::string::npos);
+        }
+    }
+    char owner[32];
+    std::snprintf(owner, sizeof owner, "window id # 0x%lx", x_->NativeWindow(1));
+    EXPECT_NE(Prop(x_->NativeWindow(2), "WM_TRANSIENT_FOR").find(owner), std::string::npos)
+        << "the owned dialog names its owner";
+
+    // The title as UTF-8, and the icon as width, height, ARGB.
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(peer_, x_->NativeWindow(1), XInternAtom(peer_, "_NET_WM_NAME", False), 0, 100, False,
+                       XInternAtom(peer_, "UTF8_STRING", False), &type, &format, &n, &after, &data);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), n), "颜色 Picker");
+    XFree(data);
+    XGetWindowProperty(peer_, x_->NativeWindow(1), XInternAtom(peer_, "_NET_WM_ICON", False), 0, 100, False,
+                       XA_CARDINAL, &type, &format, &n, &after, &data);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(n, 4u);
+    const auto* longs = reinterpret_cast<unsigned long*>(data);
+    EXPECT_EQ(longs[0], 2u);
+    EXPECT_EQ(longs[1], 1u);
+    EXPECT_EQ(longs[2] & 0xFFFFFFFF, 0xFFFF0000u);  // Xlib widens 32-bit items to long with sign
+    EXPECT_EQ(longs[3] & 0xFFFFFFFF, 0x8000FF00u);
+    XFree(data);
+
+    backend_->SetTitle(1, "Renamed");
+    EXPECT_EQ(Trim(Tool({"xdotool", "search", "--name", "^Renamed$"}).out), std::to_string(x_->NativeWindow(1)));
+}
+
+TEST_F(X11Driver, WithoutWindowManagerThePlatformMovesActivatesAndIconifies) {
+    Start(false);
+    Open(1, IRect{100, 100, 300, 200}, WindowKind::Normal, "Bare", 0xAA0000);
+    EXPECT_FALSE(backend_->BeginMoveDrag(1, 150, 105)) << "no window manager: the platform moves the window";
+    backend_->MoveTopLevel(1, IRect{400, 300, 600, 400});
+    Paint(1, 0xAA0000, 200, 100);
+    PumpFor(100);
+    EXPECT_EQ(Pixel(450, 350), 0xAA0000u);
+    EXPECT_EQ(Count(EventType::Configure, 1), 0) << "our own move is not news";
+
+    backend_->Activate(1);
+    EXPECT_TRUE(PumpUntil([&] { return Count(EventType::FocusIn, 1) == 1; }));
+    backend_->Iconify(1);
+    EXPECT_TRUE(PumpUntil([&] { return Count(EventType::Iconified, 1) == 1; }));
+    backend_->Activate(1);
+    EXPECT_TRUE(PumpUntil([&] { return Count(EventType::Restored, 1) == 1; }));
+
+    backend_->SetTopmost(1, true);
+    EXPECT_NE(Prop(x_->NativeWindow(1), "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+}
+
+TEST_F(X11Driver, PresentPutsTheDirtyPartOfTheBackBufferOnScreen) {
+    Start(false);
+    for (bool shm : {true, false}) {
+        SCOPED_TRACE(shm ? "shared memory" : "XPutImage");
+        backend_.reset();
+        events_.clear();
+        if (!shm) setenv("TINTORA_X11_NO_SHM", "1", 1);
+        backend_ = x11::CreateX11Backend();
+        unsetenv("TINTORA_X11_NO_SHM");
+        x_ = static_cast<X11Backend*>(backend_.get());
+        EXPECT_EQ(x_->UsesSharedMemory(), shm);
+        Open(1, IRect{300, 300, 364, 364}, WindowKind::Utility, "", 0x0000FF);
+        auto& pixels = buffers_[1];
+        for (uint32_t i = 0; i < 3; ++i) {
+            std::fill(pixels.begin(), pixels.end(), 0xFF0000u + i);
+            backend_->Present(1, Surface{pixels.data(), 64, 64, 64}, IRect{10, 10, 20, 20});
+        }
+        EXPECT_EQ(Pixel(310, 310), 0xFF0002u);
+        EXPECT_EQ(Pixel(319, 319), 0xFF0002u);
+        EXPECT_EQ(Pixel(320, 320), 0x0000FFu) << "outside the dirty rectangle nothing changes";
+        EXPECT_EQ(Pixel(309, 315), 0x0000FFu);
+    }
+}
+
+TEST_F(X11Driver, ShapeCutsTheWindowAndRestackOrdersPopups) {
+    Start(false);
+    Tool({"xsetroot", "-solid", "#0102AB"});
+    Open(1, IRect{500, 500, 600, 600}, WindowKind::Utility, "", 0xEE0000);
+    backend_->SetShape(1, {IRect{0, 0, 50, 100}});
+    PumpFor(50);
+    EXPECT_EQ(Pixel(525, 550), 0xEE0000u);
+    EXPECT_EQ(Pixel(575, 550), 0x0102ABu) << "the cut-away part shows what is below";
+    backend_->SetShape(1, {});
+    PumpUntil([&] { return Count(EventType::Expose, 1) > 1; });
+    Paint(1, 0xEE0000, 100, 100);
+    EXPECT_EQ(Pixel(575, 550), 0xEE0000u);
+
+    Open(2, IRect{550, 550, 650, 650}, WindowKind::Utility, "", 0x00EE00);
+    backend_->Restack({1, 2});
+    Paint(1, 0xEE0000, 100, 100);
+    PumpFor(50);
+    EXPECT_EQ(Pixel(575, 575), 0xEE0000u);
+    backend_->Restack({2, 1});
+    Paint(2, 0x00EE00, 100, 100);
+    PumpFor(50);
+    EXPECT_EQ(Pixel(575, 575), 0x00EE00u);
+}
+
+TEST_F(X11Driver, MaskCursorShowsWithItsHotSpot) {
+    Start(false);
+    Open(1, IRect{100, 100, 200, 200}, WindowKind::Normal, "Cursor", 0);
+    // 16 x 16: top half white, bottom-left quarter black, the rest transparent; hot spot (3, 5).
+    CursorImage c;
+    c.width = c.height = 16;
+    c.hotX = 3;
+    c.hotY = 5;
+    c.andMask.assign(32, 0);
+    c.xorMask.assign(32, 0);
+    for (int y = 0; y < 16; ++y) {
+        if (y < 8) {
+            c.xorMask[y * 2] = c.xorMask[y * 2 + 1] = 0xFF;
+        } else {
+            c.andMask[y * 2 + 1] = 0xFF;  // right half transparent
+        }
+    }
+    backend_->SetCursor(1, &c);
+    backend_->SetCursorPos(150, 150);
+    PumpFor(50);
+    int px = 0, py = 0;
+    ASSERT_TRUE(backend_->GetCursorPos(px, py));
+    EXPECT_EQ(px, 150);
+    EXPECT_EQ(py, 150);
+    XFixesCursorImage* img = XFixesGetCursorImage(peer_);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width, 16);
+    EXPECT_EQ(img->xhot, 3);
+    EXPECT_EQ(img->yhot, 5);
+    auto at = [&](int x, int y) { return uint32_t(img->pixels[y * img->width + x]); };
+    EXPECT_EQ(at(2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(at(2, 12), 0xFF000000u);
+    EXPECT_EQ(at(12, 12) >> 24, 0u) << "transparent";
+    XFree(img);
+}
+
+// ---- Selections --------------------------------------------------------------------------------
+
+TEST_F(X11Driver, ClipboardAndPrimaryServeOtherProgramsAndPaste) {
+    Start(false);
+    backend_->SetClipboardText("#FF8000", false);
+    backend_->SetClipboardText("RGB(255,128,0) café", true);
+    EXPECT_EQ(Tool({"xclip", "-o", "-selection", "clipboard"}).out, "#FF8000");
+    EXPECT_EQ(Tool({"xclip", "-o", "-selection", "primary"}).out, "RGB(255,128,0) café");
+    EXPECT_EQ(Tool({"xclip", "-o", "-selection", "primary", "-t", "STRING"}).out, "RGB(255,128,0) caf\xE9");
+    const std::string targets = Tool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}).out;
+    for (const char* t : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"})
+        EXPECT_NE(targets.find(t), std::string::npos) << targets;
+    std::string text;
+    EXPECT_TRUE(backend_->GetClipboardText(text, false));
+    EXPECT_EQ(text, "#FF8000");
+
+    // Another program copies: our copy is replaced, and a paste reads theirs.
+    const std::string copied = "pasted 颜色";
+    // (xclip takes the selection from a child it forks: wait for the owner to change.)
+    Tool({"xclip", "-i", "-selection", "clipboard"}, 5000, &copied);
+    EXPECT_TRUE(PumpUntil([&] { return backend_->GetClipboardText(text, false) && text == copied; })) << text;
+    const std::string latin = "latin";
+    Tool({"xclip", "-i", "-selection", "primary", "-t", "STRING"}, 5000, &latin);
+    EXPECT_TRUE(PumpUntil([&] { return backend_->GetClipboardText(text, true) && text == "latin"; })) << text;
+}
+
+TEST_F(X11Driver, ClipboardManagerKeepsTheTextAfterTheOwnerEnds) {
+    Start(false);
+    // A minimal clipboard manager on its own connection: on SAVE_TARGETS it reads the clipboard's
+    // UTF8_STRING from the owner and answers.
+    std::string saved;
+    std::atomic<bool> ready{false}, done{false};
+    std::thread manager([&] {
+        Display* d = XOpenDisplay(server_.DisplayName().c_str());
+        const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        const Atom managerSel = XInternAtom(d, "CLIPBOARD_MANAGER", False);
+        const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+        const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+        const Atom prop = XInternAtom(d, "_SAVED", False);
+        XSetSelectionOwner(d, managerSel, w, CurrentTime);
+        XSync(d, False);
+        ready = true;
+        XSelectionRequestEvent pending{};
+        for (uint64_t end = xtest::NowMs() + 8000; xtest::NowMs() < end && !done;) {
+            while (XPending(d)) {
+                XEvent e;
+                XNextEvent(d, &e);
+                if (e.type == SelectionRequest && e.xselectionrequest.selection == managerSel) {
+                    pending = e.xselectionrequest;
+                    XConvertSelection(d, clipboard, utf8, prop, w, CurrentTime);
+                } else if (e.type == SelectionNotify && e.xselection.selection == clipboard) {
+                    Atom type;
+                    int format;
+                    unsigned long n, after;
+                    unsigned char* data = nullptr;
+                    XGetWindowProperty(d, w, prop, 0, 1000, True, AnyPropertyType, &type, &format, &n, &after, &data);
+                    if (data) saved.assign(reinterpret_cast<char*>(data), n), XFree(data);
+                    XEvent reply{};
+                    reply.xselection.type = SelectionNotify;
+                    reply.xselection.requestor = pending.requestor;
+                    reply.xselection.selection = pending.selection;
+                    reply.xselection.target = pending.target;
+                    reply.xselection.property = pending.property;
+                    reply.xselection.time = pending.time;
+                    XSendEvent(d, pending.requestor, False, NoEventMask, &reply);
+                    XFlush(d);
+                    done = true;
+                }
+            }
+            usleep(2000);
+        }
+        XCloseDisplay(d);
+    });
+    while (!ready) usleep(1000);
+    backend_->SetClipboardText("#0102AB", false);
+    backend_.reset();  // the program ends
+    manager.join();
+    EXPECT_EQ(saved, "#0102AB");
+}
+
+// ---- Keyboard ----------------------------------------------------------------------------------
+
+TEST_F(X11Driver, GlobalKeysSeeEachPressOnceWhereverTheFocusIs) {
+    Start(false);
+    Open(1, IRect{10, 10, 110, 110}, WindowKind::Normal, "Picker", 0);
+    // Another program has the keyboard focus.
+    const Window other = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 300, 300, 100, 100, 0, 0, 0);
+    XMapWindow(peer_, other);
+    XSync(peer_, False);
+    usleep(50000);
+    XSetInputFocus(peer_, other, RevertToParent, CurrentTime);
+    XSync(peer_, False);
+
+    backend_->EnableGlobalKeys(true);
+    PumpFor(50);
+    for (int i = 0; i < 3; ++i) Tool({"xdotool", "key", "ctrl"});
+    PumpUntil([&] { return Count(EventType::GlobalKeyUp) >= 3; });
+    PumpFor(200);
+    int downs = 0, ups = 0;
+    for (const Event& e : events_) {
+        if (e.type == EventType::GlobalKeyDown) {
+            ++downs;
+            EXPECT_EQ(e.vk, kVkLControl);
+        }
+        if (e.type == EventType::GlobalKeyUp) ++ups;
+    }
+    EXPECT_EQ(downs, 3);
+    EXPECT_EQ(ups, 3);
+    EXPECT_EQ(Count(EventType::KeyDown), 0) << "the focus is elsewhere";
+
+    backend_->EnableGlobalKeys(false);
+    Tool({"xdotool", "key", "ctrl"});
+    PumpFor(200);
+    EXPECT_EQ(Count(EventType::GlobalKeyDown), 3);
+}
+
+TEST_F(X11Driver, TypingGivesKeysTextAndRepeats) {
+    Start(false);
+    Open(1, IRect{10, 10, 210, 110}, WindowKind::Normal, "Edit", 0);
+    backend_->Activate(1);
+    ASSERT_TRUE(PumpUntil([&] { return Count(EventType::FocusIn, 1) == 1; }));
+
+    // Give two spare keys the Chinese characters, as a Chinese layout would. (xdotool would map
+    // them itself for each character and map them back at once, racing with our lookup.)
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(peer_, &minCode, &maxCode);
+    KeySym* map = XGetKeyboardMapping(peer_, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    std::vector<int> spare;
+    for (int k = maxCode; k >= minCode && spare.size() < 2; --k) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) empty = empty && map[(k - minCode) * perCode + i] == NoSymbol;
+        if (empty) spare.push_back(k);
+    }
+    XFree(map);
+    ASSERT_EQ(spare.size(), 2u);
+    KeySym shi = 0x1004E16, jie = 0x100754C;  // U+4E16, U+754C
+    XChangeKeyboardMapping(peer_, spare[0], 1, &shi, 1);
+    XChangeKeyboardMapping(peer_, spare[1], 1, &jie, 1);
+    XSync(peer_, False);
+    PumpFor(100);
+
+    Tool({"xdotool", "type", "--delay", "15", "Hi, 世界!"});
+    PumpFor(100);
+    std::string text;
+    for (const Event& e : events_)
+        if (e.type == EventType::Char) text += e.text;
+    EXPECT_EQ(text, "Hi, 世界!");
+
+    events_.clear();
+    Tool({"xdotool", "key", "shift+1", "F5", "Left", "ctrl+c", "Delete"});
+    PumpFor(100);
+    std::vector<unsigned> downs;
+    std::string chars;
+    for (const Event& e : events_) {
+        if (e.type == EventType::KeyDown) downs.push_back(e.vk);
+        if (e.type == EventType::Char) chars += e.text;
+    }
+    EXPECT_EQ(downs, (std::vector<unsigned>{kVkShift, '1', kVkF5, kVkLeft, kVkControl, 'C', kVkDelete}));
+    EXPECT_EQ(chars, "!\x03") << "Delete types nothing; Ctrl+C is the control character";
+
+    events_.clear();
+    Tool({"xdotool", "keydown", "a", "sleep", "1", "keyup", "a"});
+    PumpFor(100);
+    int first = 0, repeats = 0, ups = 0;
+    for (const Event& e : events_) {
+        if (e.type == EventType::KeyDown && e.vk == 'A') (e.repeat ? repeats : first)++;
+        if (e.type == EventType::KeyUp && e.vk == 'A') ++ups;
+    }
+    EXPECT_EQ(first, 1);
+    EXPECT_GE(repeats, 1) << "held for a second: the key repeats";
+    EXPECT_EQ(ups, 1) << "repeats bring no releases";
+}
+
+// ---- Screen ------------------------------------------------------------------------------------
+
+TEST_F(X11Driver, ScreenReadsSeeTheRootAndAreBlackPastTheEdge) {
+    Start(false);
+    Tool({"xsetroot", "-solid", "#0102AB"});
+    EXPECT_EQ(backend_->ScreenWidth(), 1280);
+    EXPECT_EQ(backend_->ScreenHeight(), 1024);
+    EXPECT_EQ(backend_->VirtualScreen().right, 1280);
+    EXPECT_EQ(Pixel(10, 10), 0x0102ABu);
+
+    testing::internal::CaptureStderr();
+    std::vector<uint32_t> px(13 * 13, 0xDEAD);
+    ASSERT_TRUE(backend_->ReadScreen(IRect{1273, 1017, 1286, 1030}, px.data()));
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x) {
+            const bool inside = 1273 + x < 1280 && 1017 + y < 1024;
+            EXPECT_EQ(px[size_t(y) * 13 + x], inside ? 0x0102ABu : 0u) << x << "," << y;
+        }
+    ASSERT_TRUE(backend_->ReadScreen(IRect{-20, -20, -7, -7}, px.data()));
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0u), 169);
+    PumpFor(20);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no X errors";
+}
+
+// ---- Ending ------------------------------------------------------------------------------------
+
+TEST(X11Process, LostDisplayEndsTheProgramWithinASecond) {
+    for (const char* mode : {"ignore-lost", "handle-lost"}) {
+        SCOPED_TRACE(mode);
+        xtest::XServer server;
+        std::string error;
+        ASSERT_TRUE(server.Start(false, error)) << error;
+        int out = -1, err = -1;
+        const pid_t probe = xtest::Spawn({ExeDir() + "/x11_probe", mode}, &out, &err, nullptr);
+        ASSERT_GT(probe, 0);
+        std::string said;
+        for (uint64_t end = xtest::NowMs() + 5000; said.find("ready") == std::string::npos && xtest::NowMs() < end;) {
+            char buf[64];
+            const ssize_t n = read(out, buf, sizeof buf);
+            if (n <= 0) break;
+            said.append(buf, size_t(n));
+        }
+        ASSERT_NE(said.find("ready"), std::string::npos);
+        server.KillServer();
+        const uint64_t t0 = xtest::NowMs();
+        bool timedOut = false;
+        const int status = xtest::Reap(probe, 3000, &timedOut);
+        const uint64_t took = xtest::NowMs() - t0;
+        EXPECT_FALSE(timedOut);
+        EXPECT_LT(took, 1000u);
+        EXPECT_NE(status, 0);
+        fcntl(err, F_SETFL, O_NONBLOCK);
+        char buf[1024];
+        const ssize_t n = read(err, buf, sizeof buf);
+        EXPECT_NE(std::string(buf, n > 0 ? size_t(n) : 0).find("lost the connection"), std::string::npos);
+        close(out);
+        close(err);
+    }
+}
+
+TEST(X11Process, NoDisplayIsAClearMessageAndStatus2) {
+    const char* saved = getenv("DISPLAY");
+    const std::string keep = saved ? saved : "";
+    unsetenv("DISPLAY");
+    unsetenv("TINTORA_BACKEND");
+    const xtest::RunResult r = xtest::Run({ExeDir() + "/x11_probe"}, 5000);
+    if (saved) setenv("DISPLAY", keep.c_str(), 1);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("DISPLAY"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    setenv("DISPLAY", ":4321", 1);  // a display nobody serves
+    const xtest::RunResult r2 = xtest::Run({ExeDir() + "/x11_probe"}, 5000);
+    if (saved) setenv("DISPLAY", keep.c_str(), 1); else unsetenv("DISPLAY");
+    EXPECT_EQ(r2.status, 2);
+    EXPECT_NE(r2.err.find("cannot open the X display"), std::string::npos) << r2.err;
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// A program on the X11 driver for the tests that end a process. It opens a window, says "ready" on
+// stdout and runs its event loop. With "ignore-lost" it keeps looping after the display is gone, as
+// a careless program would; otherwise it ends with status 3 when told the display is lost.
+#include "backend/backend.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const bool ignoreLost = argc > 1 && std::strcmp(argv[1], "ignore-lost") == 0;
+    w32::Backend& b = w32::GetBackend();  // no display: a message and status 2
+    w32::TopLevelParams p;
+    p.id = 1;
+    p.rect = {50, 50, 250, 150};
+    p.title = "probe";
+    if (!b.CreateTopLevel(p)) return 4;
+    b.ShowTopLevel(1, true);
+    std::vector<uint32_t> pixels(200 * 100, 0x336699);
+    b.Present(1, w32::Surface{pixels.data(), 200, 100, 200}, w32::IRect{0, 0, 200, 100});
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const uint64_t end = b.NowMs() + 20000;
+    while (b.NowMs() < end) {
+        w32::Event e;
+        while (b.PollEvent(e))
+            if (e.type == w32::EventType::DisplayLost && !ignoreLost) return 3;
+        b.Wait(100);
+    }
+    return 0;
+}

@@ -1,0 +1,290 @@
+// A private X server for one test or benchmark: Xvfb on a display number it picks itself
+// (-displayfd), optionally openbox on it, both stopped by process id. Also runs tools (xdotool,
+// xclip, xprop, ...) with an argument vector, never through a shell, while the caller keeps its own
+// event loop turning. Header-only so that the benchmark can use it too.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace xtest {
+
+inline uint64_t NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
+}
+
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal
+    bool timedOut = false;
+    bool started = false;
+    std::string out, err;
+};
+
+// Starts `argv` with stdin from `input` (when given) and stdout/stderr captured; no shell.
+// With `quiet`, output goes to /dev/null; with `logPath`, stderr goes to that file.
+inline pid_t Spawn(const std::vector<std::string>& argv, int* outFd, int* errFd, int* inFd, bool quiet = false,
+                   const char* logPath = nullptr) {
+    int out[2] = {-1, -1}, err[2] = {-1, -1}, in[2] = {-1, -1};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (outFd && pipe2(out, O_CLOEXEC) == 0) posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    if (errFd && pipe2(err, O_CLOEXEC) == 0) posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+    if (inFd && pipe2(in, O_CLOEXEC) == 0) posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    }
+    if (logPath) posix_spawn_file_actions_addopen(&fa, 2, logPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    for (int* p : {out + 1, err + 1, in})
+        if (*p >= 0) close(*p);
+    if (outFd) *outFd = out[0];
+    if (errFd) *errFd = err[0];
+    if (inFd) *inFd = in[1];
+    if (rc != 0) {
+        for (int fd : {out[0], err[0], in[1]})
+            if (fd >= 0) close(fd);
+        if (outFd) *outFd = -1;
+        if (errFd) *errFd = -1;
+        if (inFd) *inFd = -1;
+        errno = rc;
+        return -1;
+    }
+    return pid;
+}
+
+// Waits for a child up to `timeoutMs`; kills it after that. Returns its status as RunResult does.
+inline int Reap(pid_t pid, int timeoutMs, bool* timedOut = nullptr) {
+    const uint64_t deadline = NowMs() + uint64_t(timeoutMs);
+    int status = 0;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (r < 0) return -1;
+        if (NowMs() >= deadline) {
+            if (timedOut) *timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(2000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs a tool to its end (at most `timeoutMs`), calling `pump` every few milliseconds meanwhile.
+// The run ends when the tool itself exits, even if a child it forked keeps its output open.
+inline RunResult Run(const std::vector<std::string>& argv, int timeoutMs = 5000,
+                     const std::function<void()>& pump = {}, const std::string* input = nullptr) {
+    RunResult r;
+    int out = -1, err = -1, in = -1;
+    const pid_t pid = Spawn(argv, &out, &err, input ? &in : nullptr);
+    if (pid < 0) {
+        r.err = "cannot start " + argv[0] + ": " + std::strerror(errno);
+        return r;
+    }
+    r.started = true;
+    if (in >= 0) {
+        const char* p = input->data();
+        size_t left = input->size();
+        while (left > 0) {
+            const ssize_t n = write(in, p, left);
+            if (n <= 0) break;
+            p += n;
+            left -= size_t(n);
+        }
+        close(in);
+    }
+    fcntl(out, F_SETFL, O_NONBLOCK);
+    fcntl(err, F_SETFL, O_NONBLOCK);
+    auto drain = [](int fd, std::string& to) {
+        char buf[4096];
+        ssize_t n;
+        while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0) to.append(buf, size_t(n));
+    };
+    const uint64_t deadline = NowMs() + uint64_t(timeoutMs);
+    int status = 0;
+    for (;;) {
+        pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+        poll(fds, 2, 5);
+        drain(out, r.out);
+        drain(err, r.err);
+        if (pump) pump();
+        const pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (NowMs() >= deadline) {
+            r.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+    }
+    drain(out, r.out);
+    drain(err, r.err);
+    close(out);
+    close(err);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+inline std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+class XServer {
+public:
+    XServer() = default;
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer() { Stop(); }
+
+    // Starts Xvfb (1280 x 1024 x 24, -noreset) and, when `withWm`, openbox; sets DISPLAY for this
+    // process and the tools it starts. False with `error` set when anything is missing or fails.
+    bool Start(bool withWm, std::string& error) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            error = "pipe failed";
+            return false;
+        }
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // Xvfb inherits only the write end
+        const std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten",
+                                               "tcp", "-screen", "0", "1280x1024x24"};
+        char logPath[] = "/tmp/tintora-xvfb-XXXXXX";
+        const int logFd = mkstemp(logPath);
+        if (logFd >= 0) close(logFd);
+        xvfb_ = Spawn(argv, nullptr, nullptr, nullptr, false, logFd >= 0 ? logPath : nullptr);
+        close(fds[1]);
+        if (xvfb_ < 0) {
+            close(fds[0]);
+            unlink(logPath);
+            error = std::string("cannot start Xvfb (") + std::strerror(errno) +
+                    "): install the package xvfb (scripts/install-deps lists it)";
+            return false;
+        }
+        std::string number;
+        const uint64_t deadline = NowMs() + 10000;
+        while (number.find('\n') == std::string::npos && NowMs() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            poll(&p, 1, 50);
+            char buf[64];
+            if (p.revents & (POLLIN | POLLHUP)) {
+                const ssize_t n = read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                number.append(buf, size_t(n));
+            }
+        }
+        close(fds[0]);
+        std::string log;
+        if (FILE* f = std::fopen(logPath, "r")) {
+            char buf[512];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) log.append(buf, n);
+            std::fclose(f);
+        }
+        unlink(logPath);  // Xvfb keeps writing into the unlinked file
+        number = Trim(number);
+        if (number.empty()) {
+            error = "Xvfb did not start: " + log;
+            Stop();
+            return false;
+        }
+        display_ = ":" + number;
+        setenv("DISPLAY", display_.c_str(), 1);
+        if (withWm && !StartWm(error)) return false;
+        return true;
+    }
+
+    bool StartWm(std::string& error) {
+        wm_ = Spawn({"openbox", "--sm-disable"}, nullptr, nullptr, nullptr, true);
+        if (wm_ < 0) {
+            error = "cannot start openbox: install the package openbox (scripts/install-deps lists it)";
+            return false;
+        }
+        // Ready when it manages a window: openbox advertises itself on the root before it is, and
+        // drops map requests that come in between. Map a probe window until it is reparented.
+        Display* d = XOpenDisplay(display_.c_str());
+        if (!d) {
+            error = "cannot connect to " + display_;
+            return false;
+        }
+        const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        XSelectInput(d, probe, StructureNotifyMask);
+        bool ready = false;
+        for (uint64_t deadline = NowMs() + 10000; !ready && NowMs() < deadline;) {
+            XMapWindow(d, probe);
+            XFlush(d);
+            for (uint64_t retry = NowMs() + 200; !ready && NowMs() < retry;) {
+                while (!ready && XPending(d)) {
+                    XEvent e;
+                    XNextEvent(d, &e);
+                    ready = e.type == ReparentNotify;
+                }
+                if (!ready) usleep(5000);
+            }
+        }
+        XDestroyWindow(d, probe);
+        XCloseDisplay(d);
+        if (!ready) error = "openbox did not start managing windows";
+        return ready;
+    }
+
+    void StopWm() {
+        if (wm_ > 0) {
+            kill(wm_, SIGTERM);
+            Reap(wm_, 3000);
+        }
+        wm_ = -1;
+    }
+
+    // Ends the X server abruptly, as a crash would.
+    void KillServer() {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGKILL);
+            Reap(xvfb_, 3000);
+        }
+        xvfb_ = -1;
+    }
+
+    void Stop() {
+        StopWm();
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            Reap(xvfb_, 3000);
+        }
+        xvfb_ = -1;
+    }
+
+    const std::string& DisplayName() const { return display_; }
+
+private:
+    pid_t xvfb_ = -1;
+    pid_t wm_ = -1;
+    std::string display_;
+};
+
+}  // namespace xtest
