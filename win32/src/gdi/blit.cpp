@@ -98,14 +98,15 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
     // Destination box in surface coordinates, mirrored when one of the widths is negative.
     int64_t X = SurfaceX(dst, dx), Y = SurfaceY(dst, dy);
     bool flipX = false, flipY = false;
-    if (dw < 0) X += dw, dw = -dw, flipX = !flipX;
-    if (dh < 0) Y += dh, dh = -dh, flipY = !flipY;
+    // A negative extent runs from the given point backwards: x = 3, w = -4 covers 3, 2, 1, 0.
+    if (dw < 0) X += dw + 1, dw = -dw, flipX = !flipX;
+    if (dh < 0) Y += dh + 1, dh = -dh, flipY = !flipY;
     int64_t SX = 0, SY = 0;
     if (useSrc) {
         if (sw == 0 || sh == 0) return FALSE;
         SX = SurfaceX(src, sx), SY = SurfaceY(src, sy);
-        if (sw < 0) SX += sw, sw = -sw, flipX = !flipX;
-        if (sh < 0) SY += sh, sh = -sh, flipY = !flipY;
+        if (sw < 0) SX += sw + 1, sw = -sw, flipX = !flipX;
+        if (sh < 0) SY += sh + 1, sh = -sh, flipY = !flipY;
     }
     int64_t x0 = X, y0 = Y, x1 = X + dw, y1 = Y + dh;
     if (!p.ClipToBox(x0, y0, x1, y1)) return TRUE;  // the clip prologue

@@ -2,6 +2,8 @@
 // null) and the slot's generation (next 11 bits, never 0), so every handle value lies above 0xFFFF
 // and can never be mistaken for a small integer such as (HBRUSH)(COLOR_BTNFACE + 1). A slot's
 // generation advances when its object is erased, which turns every old copy of the handle stale.
+// Stock objects (flagged before they are inserted) are not counted: they are made once on first
+// use and never freed, so counting them would make a first GetStockObject look like a leak.
 #include "gdi/object.h"
 
 #include <mutex>
@@ -17,6 +19,7 @@ constexpr uint32_t kGenMask = 0x7FF;
 struct Slot {
     std::unique_ptr<Object> obj;
     uint32_t gen = 1;
+    bool counted = false;
 };
 
 struct Table {
@@ -65,7 +68,8 @@ HGDIOBJ Insert(std::unique_ptr<Object> obj) {
         t.slots.emplace_back();
     }
     Slot& s = t.slots[index];
-    t.counts[static_cast<size_t>(obj->kind)]++;
+    s.counted = !obj->stock;
+    if (s.counted) t.counts[static_cast<size_t>(obj->kind)]++;
     s.obj = std::move(obj);
     return Encode(index, s.gen);
 }
@@ -85,7 +89,7 @@ bool Erase(HGDIOBJ h) {
         Slot* s = Find(t, h);
         if (!s) return false;
         dead = std::move(s->obj);
-        t.counts[static_cast<size_t>(dead->kind)]--;
+        if (s->counted) t.counts[static_cast<size_t>(dead->kind)]--;
         s->gen = (s->gen + 1) & kGenMask;
         if (s->gen == 0) s->gen = 1;
         t.free.push_back(static_cast<uint32_t>(s - t.slots.data()));
