@@ -261,6 +261,17 @@ LRESULT CALLBACK CWnd::AfxWndProcBase(HWND hWnd, UINT message, WPARAM wParam, LP
     return AfxWndProc(hWnd, message, wParam, lParam);
 }
 
+namespace {
+// The thread object that reports exceptions: the application, or a plain thread object for
+// programs (and tests) without one.
+CWinThread* ExceptionHandler() {
+    if (CWinThread* pThread = AfxGetThread())
+        return pThread;
+    static CWinThread s_thread;
+    return &s_thread;
+}
+}  // namespace
+
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     afx_impl::ThreadState& st = State();
     afx_impl::CurrentMessage saved = st.current;
@@ -273,21 +284,17 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam
         lResult = pWnd->WindowProc(message, wParam, lParam);
     } catch (CException* e) {
         MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
-        CWinThread* pThread = AfxGetThread();
-        if (pThread)
-            lResult = pThread->ProcessWndProcException(e, &msg);
+        lResult = ExceptionHandler()->ProcessWndProcException(e, &msg);
         e->Delete();
     } catch (const std::bad_alloc&) {
         // An allocation failure of the C++ library: reported like the framework's own.
         CMemoryException e(FALSE, AFX_IDS_MEMORY_EXCEPTION);
         MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
-        if (CWinThread* pThread = AfxGetThread())
-            lResult = pThread->ProcessWndProcException(&e, &msg);
+        lResult = ExceptionHandler()->ProcessWndProcException(&e, &msg);
     } catch (const std::exception&) {
         CException e(FALSE);
         MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
-        if (CWinThread* pThread = AfxGetThread())
-            lResult = pThread->ProcessWndProcException(&e, &msg);
+        lResult = ExceptionHandler()->ProcessWndProcException(&e, &msg);
     }
     --st.callDepth;
     st.current = saved;
