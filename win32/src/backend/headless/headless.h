@@ -65,3 +65,15 @@ void SetClipboardText(const std::string& utf8, bool primary = false);
 unsigned LastBeep();
 
 }  // namespace w32::headless
+
+namespace w32::headless {
+
+// Pumps messages (and idle steps; with a taken clock, the clock jumps to the next timer) until
+// `done` returns true; false when it has not after `timeoutMs` of real time. The watchdog for
+// every wait in a test.
+bool RunUntil(const std::function<bool()>& done, unsigned timeoutMs = 5000);
+// A pixel of a window's client area as last painted into its top-level's back buffer
+// (CLR_INVALID outside it), whether or not the window is visible on the screen.
+COLORREF WindowPixel(HWND hwnd, int x, int y);
+
+}  // namespace w32::headless

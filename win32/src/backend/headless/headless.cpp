@@ -1,0 +1,510 @@
+// The headless display: a virtual screen that composes a desktop picture and the presented
+// images of the top-level windows in stacking order, an input queue fed by the test, and a
+// clock that follows real time until a test takes it.
+//
+// Injected input is queued as backend events, exactly as the X11 driver queues what the server
+// sends, so everything above the seam runs the same code. Idle steps run from Wait(): a message
+// loop waits only when it has nothing to do, which is exactly "the loop went idle", whether it
+// is the main loop or a nested modal one.
+#include "backend/headless/headless.h"
+
+#include "backend/backend.h"
+#include "gdi/surface_dc.h"
+#include "user/user_internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace w32 {
+namespace {
+
+uint64_t RealMs() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+struct Win {
+    IRect rect;
+    bool visible = false;
+    bool topmost = false;
+    WindowKind kind = WindowKind::Normal;
+    std::string title;
+    std::vector<uint32_t> image;  // rect-sized
+    int iw = 0, ih = 0;
+    std::vector<IRect> shape;
+    bool shaped = false;
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend(int w, int h) : width_(w), height_(h), desktop_(size_t(w) * size_t(h), 0x3A6EA5) {}
+
+    const char* Name() const override { return "headless"; }
+    int ScreenWidth() override { return width_; }
+    int ScreenHeight() override { return height_; }
+    IRect VirtualScreen() override { return IRect{0, 0, width_, height_}; }
+    int BitsPerPixel() override { return 32; }
+
+    bool ReadScreen(const IRect& r, uint32_t* out) override {
+        int w = r.right - r.left, h = r.bottom - r.top;
+        if (w <= 0 || h <= 0 || !out) return w >= 0 && h >= 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out[size_t(y) * w + x] = Pixel(r.left + x, r.top + y);
+        return true;
+    }
+
+    bool CreateTopLevel(const TopLevelParams& p) override {
+        Win& w = wins_[p.id];
+        w.rect = p.rect;
+        w.kind = p.kind;
+        w.topmost = p.topmost;
+        w.title = p.title;
+        Resize(w);
+        return true;
+    }
+    void DestroyTopLevel(uintptr_t id) override {
+        wins_.erase(id);
+        stack_.erase(std::remove(stack_.begin(), stack_.end(), id), stack_.end());
+    }
+    void ShowTopLevel(uintptr_t id, bool show) override {
+        if (auto* w = Get(id)) w->visible = show;
+        if (show && std::find(stack_.begin(), stack_.end(), id) == stack_.end()) stack_.insert(stack_.begin(), id);
+    }
+    void MoveTopLevel(uintptr_t id, const IRect& r) override {
+        if (auto* w = Get(id)) {
+            w->rect = r;
+            Resize(*w);
+        }
+    }
+    void SetTitle(uintptr_t id, const std::string& t) override {
+        if (auto* w = Get(id)) w->title = t;
+    }
+    void SetIcons(uintptr_t, const std::vector<IconImage>& icons) override { iconCount_ = icons.size(); }
+    void SetTopmost(uintptr_t id, bool t) override {
+        if (auto* w = Get(id)) w->topmost = t;
+    }
+    void Restack(const std::vector<uintptr_t>& order) override { stack_ = order; }
+    void SetShape(uintptr_t id, const std::vector<IRect>& rects) override {
+        if (auto* w = Get(id)) {
+            w->shape = rects;
+            w->shaped = !rects.empty();
+        }
+    }
+    void Iconify(uintptr_t id) override {
+        if (auto* w = Get(id)) w->visible = false;
+        iconified_ = id;
+    }
+    void Activate(uintptr_t id) override { focus_ = id; }
+    bool BeginMoveDrag(uintptr_t, int, int) override { return false; }  // no window manager here
+    void Present(uintptr_t id, const Surface& s, const IRect& d) override {
+        Win* w = Get(id);
+        if (!w || !s.pixels) return;
+        if (w->iw != s.width || w->ih != s.height) {
+            w->iw = s.width;
+            w->ih = s.height;
+            w->image.assign(size_t(s.width) * size_t(s.height), 0);
+            for (int y = 0; y < s.height; ++y)
+                std::copy_n(s.pixels + size_t(y) * s.stride, s.width, w->image.data() + size_t(y) * s.width);
+            return;
+        }
+        int l = std::max(0, d.left), t = std::max(0, d.top), r = std::min(s.width, d.right), b = std::min(s.height, d.bottom);
+        for (int y = t; y < b; ++y)
+            std::copy_n(s.pixels + size_t(y) * s.stride + l, std::max(0, r - l), w->image.data() + size_t(y) * w->iw + l);
+    }
+
+    void SetCursor(uintptr_t, const CursorImage* c) override { cursorShape_ = c ? c->shape : StdCursor::None; }
+    bool GetCursorPos(int& x, int& y) override {
+        x = px_;
+        y = py_;
+        return true;
+    }
+    void SetCursorPos(int x, int y) override {
+        px_ = std::clamp(x, 0, width_ - 1);
+        py_ = std::clamp(y, 0, height_ - 1);
+        Event e;
+        e.type = EventType::PointerMove;
+        e.x = px_;
+        e.y = py_;
+        Push(e);
+    }
+    void GrabPointer(uintptr_t id, bool grab) override { grab_ = grab ? id : 0; }
+
+    void SetClipboardText(const std::string& t, bool primary) override { (primary ? primary_ : clipboard_) = t; }
+    bool GetClipboardText(std::string& t, bool primary) override {
+        const std::string& s = primary ? primary_ : clipboard_;
+        if (s.empty()) return false;
+        t = s;
+        return true;
+    }
+    void EnableGlobalKeys(bool e) override { globalKeys_ = e; }
+    void Beep(unsigned type) override {
+        lastBeep_ = type;
+        ++beeps_;
+    }
+
+    bool PollEvent(Event& e) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (events_.empty()) return false;
+        e = std::move(events_.front());
+        events_.pop_front();
+        return true;
+    }
+    void Wait(int timeoutMs) override {
+        if (!idle_.empty()) {
+            auto step = std::move(idle_.front());
+            idle_.pop_front();
+            step();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto ready = [&] { return woken_ || !events_.empty(); };
+        if (clockTaken_) {
+            // Virtual time does not pass by itself: only another thread can bring work now.
+            if (timeoutMs != 0) cv_.wait(lock, ready);
+        } else if (timeoutMs < 0) {
+            cv_.wait(lock, ready);
+        } else {
+            cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+        }
+        woken_ = false;
+    }
+    void Wake() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            woken_ = true;
+        }
+        cv_.notify_all();
+    }
+    uint64_t NowMs() override { return clockTaken_ ? virtualNow_ : RealMs(); }
+
+    // --- Test control.
+    void Push(Event e) {
+        e.timeMs = NowMs();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            events_.push_back(std::move(e));
+        }
+        cv_.notify_all();
+    }
+    uint32_t Pixel(int x, int y) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+        for (uintptr_t id : stack_) {
+            Win* w = Get(id);
+            if (!w || !w->visible) continue;
+            if (x < w->rect.left || y < w->rect.top || x >= w->rect.right || y >= w->rect.bottom) continue;
+            int lx = x - w->rect.left, ly = y - w->rect.top;
+            if (w->shaped) {
+                bool in = false;
+                for (const IRect& r : w->shape)
+                    if (lx >= r.left && lx < r.right && ly >= r.top && ly < r.bottom) in = true;
+                if (!in) continue;
+            }
+            if (lx < w->iw && ly < w->ih) return w->image[size_t(ly) * w->iw + lx];
+            return 0;
+        }
+        return desktop_[size_t(y) * width_ + x];
+    }
+    void SetDesktop(const std::vector<uint32_t>& px, int w, int h) {
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                desktop_[size_t(y) * width_ + x] = (x < w && y < h && size_t(y) * w + x < px.size()) ? px[size_t(y) * w + x] : 0;
+    }
+    void Fill(uint32_t c) { std::fill(desktop_.begin(), desktop_.end(), c); }
+    void TakeClock() {
+        if (!clockTaken_) virtualNow_ = RealMs();
+        clockTaken_ = true;
+    }
+    void Advance(unsigned ms) { virtualNow_ += ms; }
+    void SetNow(uint64_t t) { virtualNow_ = t; }
+    bool ClockTaken() const { return clockTaken_; }
+    bool GlobalKeysOn() const { return globalKeys_; }
+    void PostIdle(std::function<void()> f) { idle_.push_back(std::move(f)); }
+    bool RunIdleStep() {
+        if (idle_.empty()) return false;
+        auto step = std::move(idle_.front());
+        idle_.pop_front();
+        step();
+        return true;
+    }
+    int px_ = 0, py_ = 0;
+    unsigned lastBeep_ = 0xFFFFFFFF;
+    int beeps_ = 0;
+    uintptr_t focus_ = 0, grab_ = 0, iconified_ = 0;
+    size_t iconCount_ = 0;
+    StdCursor cursorShape_ = StdCursor::Arrow;
+    std::map<uintptr_t, Win> wins_;
+
+private:
+    Win* Get(uintptr_t id) {
+        auto it = wins_.find(id);
+        return it == wins_.end() ? nullptr : &it->second;
+    }
+    static void Resize(Win& w) {
+        int nw = std::max(0, w.rect.right - w.rect.left), nh = std::max(0, w.rect.bottom - w.rect.top);
+        if (nw == w.iw && nh == w.ih) return;
+        std::vector<uint32_t> img(size_t(nw) * size_t(nh), 0);
+        for (int y = 0; y < std::min(nh, w.ih); ++y)
+            std::copy_n(w.image.data() + size_t(y) * w.iw, std::min(nw, w.iw), img.data() + size_t(y) * nw);
+        w.image.swap(img);
+        w.iw = nw;
+        w.ih = nh;
+    }
+
+    int width_, height_;
+    std::vector<uint32_t> desktop_;
+    std::vector<uintptr_t> stack_;  // top first
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Event> events_;
+    bool woken_ = false;
+    bool clockTaken_ = false;
+    uint64_t virtualNow_ = 0;
+    bool globalKeys_ = false;
+    std::string clipboard_, primary_;
+    std::deque<std::function<void()>> idle_;
+};
+
+BackendRegistrar g_registrar("headless", [] { return CreateHeadlessBackend(); });
+
+HeadlessBackend& H() {
+    if (HasBackend())
+        if (auto* h = dynamic_cast<HeadlessBackend*>(&GetBackend())) return *h;
+    headless::Reset();
+    return dynamic_cast<HeadlessBackend&>(GetBackend());
+}
+
+uint32_t ToPixel(COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); }
+COLORREF ToColor(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+void PumpAll() {
+    for (int guard = 0; guard < 1000000; ++guard)
+        if (!user::PumpOne()) break;
+    user::FlushPresents();
+}
+
+std::string ScreenshotPath(std::string name) {
+    namespace fs = std::filesystem;
+    if (fs::path(name).extension().empty()) name += ".png";
+    fs::path p(name);
+    if (p.is_relative()) {
+        const char* dir = std::getenv("TINTORA_SCREENSHOTS");
+        p = fs::path(dir && *dir ? dir : "build/screenshots") / p;
+    }
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    return p.string();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateHeadlessBackend(int width, int height) {
+    return std::make_unique<HeadlessBackend>(std::max(1, width), std::max(1, height));
+}
+
+}  // namespace w32
+
+namespace w32::headless {
+
+void Reset(int width, int height) {
+    if (HasBackend()) user::ResetSession();
+    SetBackend(CreateHeadlessBackend(width, height));
+}
+
+void SetDesktop(const std::vector<uint32_t>& px, int w, int h) { H().SetDesktop(px, w, h); }
+void SetDesktopColor(COLORREF c) { H().Fill(ToPixel(c)); }
+
+void MovePointer(int x, int y) {
+    auto& b = H();
+    b.px_ = std::clamp(x, 0, b.ScreenWidth() - 1);
+    b.py_ = std::clamp(y, 0, b.ScreenHeight() - 1);
+    Event e;
+    e.type = EventType::PointerMove;
+    e.x = b.px_;
+    e.y = b.py_;
+    b.Push(e);
+}
+
+void Button(int button, bool down) {
+    auto& b = H();
+    Event e;
+    e.type = down ? EventType::ButtonDown : EventType::ButtonUp;
+    e.x = b.px_;
+    e.y = b.py_;
+    e.button = button;
+    b.Push(e);
+}
+
+void Click(int x, int y, int button) {
+    MovePointer(x, y);
+    Button(button, true);
+    Button(button, false);
+}
+
+void DoubleClick(int x, int y) {
+    Click(x, y);
+    Click(x, y);
+}
+
+void GlobalKey(UINT vk, bool down) {
+    auto& b = H();
+    if (!b.GlobalKeysOn()) return;  // nobody listens to keys of other programs
+    Event e;
+    e.type = down ? EventType::GlobalKeyDown : EventType::GlobalKeyUp;
+    e.vk = vk;
+    b.Push(e);
+}
+
+void Key(UINT vk, bool down) {
+    GlobalKey(vk, down);
+    Event e;
+    e.type = down ? EventType::KeyDown : EventType::KeyUp;
+    e.vk = vk;
+    H().Push(e);
+}
+
+void Tap(UINT vk) {
+    Key(vk, true);
+    Key(vk, false);
+}
+
+void KeyChord(std::initializer_list<UINT> vks) {
+    for (UINT vk : vks) Key(vk, true);
+    for (auto it = std::rbegin(vks); it != std::rend(vks); ++it) Key(*it, false);
+}
+
+void Type(const std::string& utf8) {
+    Event e;
+    e.type = EventType::Char;
+    e.text = utf8;
+    H().Push(e);
+}
+
+void TakeClock() { H().TakeClock(); }
+
+void AdvanceClock(unsigned ms) {
+    auto& b = H();
+    b.TakeClock();
+    uint64_t target = b.NowMs() + ms;
+    PumpAll();
+    for (int guard = 0; guard < 1000000; ++guard) {
+        uint64_t next = user::NextTimerDue();
+        if (next > target) break;
+        if (next > b.NowMs()) b.SetNow(next);
+        PumpAll();
+    }
+    b.SetNow(target);
+    PumpAll();
+}
+
+uint64_t Now() { return H().NowMs(); }
+
+void RunUntilIdle() {
+    auto& b = H();
+    for (int guard = 0; guard < 1000000; ++guard) {
+        if (user::PumpOne()) continue;
+        user::FlushPresents();
+        if (b.RunIdleStep()) continue;
+        return;
+    }
+    std::fprintf(stderr, "headless: RunUntilIdle gave up: the loop never went idle\n");
+}
+
+void PostIdleStep(std::function<void()> step) { H().PostIdle(std::move(step)); }
+
+bool RunUntil(const std::function<bool()>& done, unsigned timeoutMs) {
+    auto& b = H();
+    uint64_t start = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch()).count();
+    for (;;) {
+        if (done()) return true;
+        uint64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (now - start >= timeoutMs) return false;
+        if (user::PumpOne()) continue;
+        user::FlushPresents();
+        if (b.RunIdleStep()) continue;
+        if (done()) return true;
+        if (b.ClockTaken()) {
+            // Let the virtual clock move to the next timer, if any.
+            uint64_t next = user::NextTimerDue();
+            if (next != UINT64_MAX) {
+                if (next > b.NowMs()) b.SetNow(next);
+                continue;
+            }
+        }
+        b.Wait(int(std::min<uint64_t>(10, timeoutMs - (now - start))));
+    }
+}
+
+COLORREF ScreenPixel(int x, int y) {
+    user::FlushPresents();
+    return ToColor(H().Pixel(x, y));
+}
+
+std::vector<uint32_t> ScreenPixels(RECT r) {
+    user::FlushPresents();
+    auto& b = H();
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) out.push_back(b.Pixel(x, y));
+    return out;
+}
+
+std::string SaveScreenshot(const std::string& name) {
+    user::FlushPresents();
+    auto& b = H();
+    int w = b.ScreenWidth(), h = b.ScreenHeight();
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    b.ReadScreen(IRect{0, 0, w, h}, px.data());
+    std::string path = ScreenshotPath(name);
+    return gdi::SavePng(Surface{px.data(), w, h, w}, path) ? path : "";
+}
+
+std::string SaveWindowScreenshot(HWND hwnd, const std::string& name) {
+    user::FlushPresents();
+    user::Wnd* w = user::FindRaw(hwnd);
+    if (!w) return "";
+    user::Wnd* top = user::TopLevelOf(w);
+    if (!top->buffer) return "";
+    POINT o = user::WindowOriginInTop(w);
+    int ww = w->window.right - w->window.left, wh = w->window.bottom - w->window.top;
+    std::vector<uint32_t> px(size_t(std::max(ww, 0)) * size_t(std::max(wh, 0)), 0);
+    for (int y = 0; y < wh; ++y)
+        for (int x = 0; x < ww; ++x) {
+            int sx = o.x + x, sy = o.y + y;
+            if (sx >= 0 && sy >= 0 && sx < top->buffer->width && sy < top->buffer->height)
+                px[size_t(y) * ww + x] = top->buffer->pixels[size_t(sy) * top->buffer->width + sx];
+        }
+    std::string path = ScreenshotPath(name);
+    return gdi::SavePng(Surface{px.data(), ww, wh, ww}, path) ? path : "";
+}
+
+COLORREF WindowPixel(HWND hwnd, int x, int y) {
+    user::Wnd* w = user::FindRaw(hwnd);
+    if (!w) return CLR_INVALID;
+    user::Wnd* top = user::TopLevelOf(w);
+    if (!top->buffer) return CLR_INVALID;
+    POINT o = user::ClientOriginInTop(w);
+    int sx = o.x + x, sy = o.y + y;
+    if (sx < 0 || sy < 0 || sx >= top->buffer->width || sy >= top->buffer->height) return CLR_INVALID;
+    return ToColor(top->buffer->pixels[size_t(sy) * top->buffer->width + sx]);
+}
+
+std::string ClipboardText(bool primary) {
+    std::string t;
+    H().GetClipboardText(t, primary);
+    return t;
+}
+
+void SetClipboardText(const std::string& utf8, bool primary) { H().SetClipboardText(utf8, primary); }
+
+unsigned LastBeep() { return H().lastBeep_; }
+
+}  // namespace w32::headless
