@@ -60,6 +60,7 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
 BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+// Finds exported C symbols (extern "C"); names of C++ functions are mangled and not found.
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // The platform's Windows directory: the folder "windows" beside the platform library. It holds the
 // platform module "winhlp32.exe" (LoadLibraryA of its path works whether or not a file exists

@@ -1,0 +1,494 @@
+// The dialog manager and the message box on the headless display: templates to windows, keyboard
+// navigation, modal loops driven from idle steps, and the message box's answers and layout.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "backend/headless/headless.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+HINSTANCE self() { return GetModuleHandleA(nullptr); }
+
+// What a recording dialog procedure saw.
+struct Log {
+    std::vector<std::pair<int, int>> commands;  // (id, notification)
+    bool modal = false;
+    HBRUSH background = nullptr;
+    int clicks(int id) const {
+        int n = 0;
+        for (auto& c : commands) n += c.first == id && c.second == BN_CLICKED;
+        return n;
+    }
+};
+Log g_log;
+
+INT_PTR CALLBACK recordingProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_COMMAND:
+        g_log.commands.emplace_back(LOWORD(wp), HIWORD(wp));
+        if (g_log.modal && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) EndDialog(hDlg, LOWORD(wp));
+        return TRUE;
+    case WM_CTLCOLORDLG:
+        return (INT_PTR)g_log.background;
+    default:
+        return FALSE;
+    }
+}
+
+// Pumps the queue the way a modeless dialog's owner loop does.
+void pump(HWND hDlg) {
+    for (int round = 0; round < 20; ++round) {
+        MSG m;
+        bool any = false;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            any = true;
+            if (!IsDialogMessageA(hDlg, &m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+        if (!any) break;
+    }
+}
+
+int focusId() { return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0; }
+
+RECT clientRectOf(HWND ctl) {
+    RECT r;
+    GetWindowRect(ctl, &r);
+    MapWindowPoints(nullptr, GetParent(ctl), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string className(HWND h) {
+    char buf[64] = "";
+    GetClassNameA(h, buf, sizeof buf);
+    return buf;
+}
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w32::headless::Reset();
+        g_log = Log{};
+    }
+    HWND create(int id, HWND parent = nullptr) {
+        HWND h = CreateDialogParamA(self(), MAKEINTRESOURCEA(id), parent, recordingProc, 0);
+        EXPECT_NE(h, nullptr) << id;
+        return h;
+    }
+    HWND showActive(int id) {
+        HWND h = create(id);
+        ShowWindow(h, SW_SHOWNORMAL);
+        SetForegroundWindow(h);
+        SetActiveWindow(h);
+        pump(h);
+        return h;
+    }
+};
+
+TEST_F(Dialogs, ItemsLieAtTheirDialogUnitRectangles) {
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(6, 12));
+    HWND dlg = create(100);
+    RECT units{0, 0, 4, 8};
+    ASSERT_TRUE(MapDialogRect(dlg, &units));
+    EXPECT_EQ(units.right, 6);
+    EXPECT_EQ(units.bottom, 12);
+    RECT client;
+    GetClientRect(dlg, &client);
+    EXPECT_EQ(client.right, 300);   // 200 units
+    EXPECT_EQ(client.bottom, 225);  // 150 units
+    char title[64];
+    GetWindowTextA(dlg, title, sizeof title);
+    EXPECT_STREQ(title, "全部控件");
+
+    struct Item {
+        int id;
+        int x, y, cx, cy;
+        const char* cls;
+    } items[] = {
+        {1001, 50, 7, 80, 14, "Edit"},
+        {1002, 7, 26, 120, 50, "Button"},
+        {1003, 14, 38, 60, 10, "Button"},
+        {1005, 60, 50, 40, 10, "Button"},
+        {1007, 135, 26, 58, 50, "ListBox"},
+        {1008, 7, 80, 21, 20, "Static"},
+        {1010, 70, 80, 30, 20, "Static"},
+        {1011, 7, 105, 120, 15, "msctls_trackbar32"},
+        {1012, 135, 80, 58, 40, "W32EmptyControl"},  // a class id with no factory installed
+        {IDOK, 80, 128, 50, 14, "Button"},
+        {IDCANCEL, 140, 128, 50, 14, "Button"},
+    };
+    HFONT font = (HFONT)SendMessageA(dlg, WM_GETFONT, 0, 0);
+    ASSERT_NE(font, nullptr);
+    for (const auto& it : items) {
+        HWND c = GetDlgItem(dlg, it.id);
+        ASSERT_NE(c, nullptr) << it.id;
+        RECT r = clientRectOf(c);
+        EXPECT_EQ(r.left, MulDiv(it.x, 6, 4)) << it.id;
+        EXPECT_EQ(r.top, MulDiv(it.y, 12, 8)) << it.id;
+        // An icon static sizes itself to its icon.
+        if (it.id != 1008) {
+            EXPECT_EQ(r.right - r.left, MulDiv(it.cx, 6, 4)) << it.id;
+            EXPECT_EQ(r.bottom - r.top, MulDiv(it.cy, 12, 8)) << it.id;
+        }
+        EXPECT_EQ(lstrcmpiA(className(c).c_str(), it.cls), 0) << it.id << " " << className(c);
+        if (it.id != 1012) {
+            EXPECT_EQ((HFONT)SendMessageA(c, WM_GETFONT, 0, 0), font) << it.id;
+        }
+    }
+    // The list box got its strings from the init data, sorted; the pictures came from resources.
+    HWND list = GetDlgItem(dlg, 1007);
+    ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+    char text[16];
+    SendMessageA(list, LB_GETTEXT, 0, (LPARAM)text);
+    EXPECT_STREQ(text, "aa");
+    EXPECT_NE(SendDlgItemMessageA(dlg, 1008, STM_GETICON, 0, 0), 0);
+    EXPECT_NE(SendDlgItemMessageA(dlg, 1009, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(DM_GETDEFID, WM_USER);
+    EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+    DestroyWindow(dlg);
+}
+
+struct FactoryCall {
+    HWND parent = nullptr;
+    std::string clsid;
+    int id = 0;
+    RECT rc{};
+    DWORD style = 0;
+    std::vector<BYTE> data;
+};
+FactoryCall g_factory;
+
+HWND recordingFactory(HWND parent, LPCSTR clsid, int id, const RECT* rc, DWORD style, DWORD, const void* data,
+                      DWORD size) {
+    g_factory.parent = parent;
+    g_factory.clsid = clsid;
+    g_factory.id = id;
+    g_factory.rc = *rc;
+    g_factory.style = style;
+    g_factory.data.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+    return CreateWindowExA(0, "Static", "ax", style, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
+                           parent, (HMENU)(INT_PTR)id, nullptr, nullptr);
+}
+
+TEST_F(Dialogs, ClassIdItemsGoThroughTheFactoryWithTheirInitData) {
+    W32SetActiveXFactory(recordingFactory);
+    HWND dlg = create(100);
+    W32SetActiveXFactory(nullptr);
+    EXPECT_EQ(g_factory.parent, dlg);
+    EXPECT_EQ(g_factory.clsid, "{8856F961-340A-11D0-A96B-00C04FD705A2}");
+    EXPECT_EQ(g_factory.id, 1012);
+    EXPECT_EQ(g_factory.rc.left, MulDiv(135, 6, 4));
+    EXPECT_EQ(g_factory.rc.bottom, MulDiv(80, 12, 8) + MulDiv(40, 12, 8));
+    EXPECT_TRUE(g_factory.style & WS_TABSTOP);
+    EXPECT_TRUE(g_factory.style & WS_CHILD);
+    std::vector<BYTE> expected = {0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0xF0, 0xDE};
+    EXPECT_EQ(g_factory.data, expected);
+    EXPECT_EQ(className(GetDlgItem(dlg, 1012)), "Static");
+    DestroyWindow(dlg);
+
+    // The same template loaded by the caller and created indirectly finds its init data too.
+    HRSRC res = FindResourceA(self(), MAKEINTRESOURCEA(100), RT_DIALOG);
+    auto* tmpl = static_cast<LPCDLGTEMPLATEA>(LockResource(LoadResource(self(), res)));
+    g_factory = FactoryCall{};
+    W32SetActiveXFactory(recordingFactory);
+    dlg = CreateDialogIndirectParamA(self(), tmpl, nullptr, recordingProc, 0);
+    W32SetActiveXFactory(nullptr);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(g_factory.data, expected);
+    DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, TabAndArrowKeysFollowTheTemplateOrder) {
+    HWND dlg = showActive(100);
+    EXPECT_EQ(focusId(), 1001);  // WM_INITDIALOG returned TRUE: the first tab stop
+    int forward[] = {1003, 1004, 1007, 1011, 1012, IDOK, IDCANCEL, 1001};
+    for (int id : forward) {
+        w32::headless::Tap(VK_TAB);
+        pump(dlg);
+        EXPECT_EQ(focusId(), id);
+    }
+    w32::headless::KeyChord({VK_SHIFT, VK_TAB});
+    pump(dlg);
+    EXPECT_EQ(focusId(), IDCANCEL);
+
+    // Arrows move within the radio group and check the automatic radio buttons.
+    SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, 1004), TRUE);
+    pump(dlg);
+    EXPECT_EQ(focusId(), 1004);
+    int down[] = {1005, 1006, 1004};
+    for (int id : down) {
+        w32::headless::Tap(VK_DOWN);
+        pump(dlg);
+        EXPECT_EQ(focusId(), id);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, id), UINT(BST_CHECKED)) << id;
+    }
+    w32::headless::Tap(VK_UP);
+    pump(dlg);
+    EXPECT_EQ(focusId(), 1006);
+    DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, TabEntersChildDialogsWithControlParentStyle) {
+    HWND outer = showActive(200);
+    HWND inner = create(201, outer);
+    MoveWindow(inner, 0, 30, 200, 40, TRUE);
+    SendMessageA(outer, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(outer, 2001), TRUE);
+    pump(outer);
+    ASSERT_EQ(focusId(), 2001);
+    int order[] = {2004, 2002, 2003, 2001};
+    for (int id : order) {
+        w32::headless::Tap(VK_TAB);
+        pump(outer);
+        EXPECT_EQ(focusId(), id);
+    }
+    EXPECT_EQ(GetNextDlgTabItem(outer, GetDlgItem(outer, 2001), TRUE), GetDlgItem(inner, 2003));
+    DestroyWindow(outer);
+}
+
+TEST_F(Dialogs, EnterAndEscapeReachTheRightButtons) {
+    HWND dlg = showActive(100);
+    struct Case {
+        int focus;
+        UINT key;
+        int command;
+    } cases[] = {
+        {1001, VK_RETURN, IDOK},          // the default push button
+        {IDCANCEL, VK_RETURN, IDCANCEL},  // a focused push button takes Enter itself
+        {1003, VK_RETURN, IDOK},
+        {1001, VK_ESCAPE, IDCANCEL},
+        {IDOK, VK_ESCAPE, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, c.focus), TRUE);
+        pump(dlg);
+        g_log.commands.clear();
+        w32::headless::Tap(c.key);
+        pump(dlg);
+        EXPECT_EQ(g_log.clicks(c.command), 1) << c.focus << "/" << c.key;
+        EXPECT_EQ(g_log.clicks(c.command == IDOK ? IDCANCEL : IDOK), 0) << c.focus << "/" << c.key;
+    }
+
+    // The focused push button shows as the default; back in the edit, the default id does again.
+    auto type = [&](int id) { return DWORD(GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE)) & BS_TYPEMASK; };
+    SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, IDCANCEL), TRUE);
+    EXPECT_EQ(type(IDCANCEL), DWORD(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(type(IDOK), DWORD(BS_PUSHBUTTON));
+    SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, 1001), TRUE);
+    EXPECT_EQ(type(IDOK), DWORD(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(type(IDCANCEL), DWORD(BS_PUSHBUTTON));
+
+    // DM_SETDEFID moves the default: Enter in the edit now presses Cancel.
+    SendMessageA(dlg, DM_SETDEFID, IDCANCEL, 0);
+    EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDCANCEL, DC_HASDEFID));
+    EXPECT_EQ(type(IDCANCEL), DWORD(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(type(IDOK), DWORD(BS_PUSHBUTTON));
+    g_log.commands.clear();
+    w32::headless::Tap(VK_RETURN);
+    pump(dlg);
+    EXPECT_EQ(g_log.clicks(IDCANCEL), 1);
+    DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, AltMnemonicsPressButtonsAndFollowLabels) {
+    HWND dlg = showActive(100);
+    SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, IDOK), TRUE);
+    pump(dlg);
+    w32::headless::KeyChord({VK_MENU, 'C'});
+    pump(dlg);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 1003), UINT(BST_CHECKED));
+    EXPECT_EQ(focusId(), 1003);
+    w32::headless::KeyChord({VK_MENU, 'N'});  // the label "名称(&N):" hands the focus to the edit
+    pump(dlg);
+    EXPECT_EQ(focusId(), 1001);
+    DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, ItemTextNumbersAndChecks) {
+    HWND dlg = create(100);
+    struct Case {
+        const char* text;
+        BOOL isSigned;
+        UINT value;
+        BOOL ok;
+    } cases[] = {
+        {"123", FALSE, 123, TRUE},       {" -5", TRUE, UINT(-5), TRUE},   {"-5", FALSE, 0, FALSE},
+        {"12a", FALSE, 0, FALSE},        {"", FALSE, 0, FALSE},           {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE}, {"2147483648", TRUE, 0, FALSE}, {"7 ", TRUE, 7, TRUE},
+    };
+    for (const auto& c : cases) {
+        SetDlgItemTextA(dlg, 1001, c.text);
+        BOOL ok = -1;
+        EXPECT_EQ(GetDlgItemInt(dlg, 1001, &ok, c.isSigned), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+    SetDlgItemInt(dlg, 1001, UINT(-42), TRUE);
+    char buf[16];
+    EXPECT_EQ(GetDlgItemTextA(dlg, 1001, buf, sizeof buf), 3u);
+    EXPECT_STREQ(buf, "-42");
+    EXPECT_EQ(GetDlgItemTextA(dlg, 4242, buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "");
+    CheckDlgButton(dlg, 1003, BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 1003), UINT(BST_CHECKED));
+    CheckRadioButton(dlg, 1004, 1006, 1005);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 1004), UINT(BST_UNCHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 1005), UINT(BST_CHECKED));
+    DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, BadTemplatesCreateNothing) {
+    EXPECT_EQ(CreateDialogParamA(self(), MAKEINTRESOURCEA(300), nullptr, recordingProc, 0), nullptr);
+    EXPECT_EQ(FindWindowA(nullptr, "坏"), nullptr);
+    EXPECT_EQ(DialogBoxParamA(self(), MAKEINTRESOURCEA(999), nullptr, recordingProc, 0), -1);
+    EXPECT_FALSE(EndDialog(nullptr, 1));
+
+    // A classic template: controls by class atom, items at their rectangles.
+    HWND dlg = create(301);
+    struct Item {
+        int id;
+        int x, y, cx, cy;
+        const char* cls;
+    } items[] = {{3101, 5, 5, 40, 8, "Static"}, {3102, 50, 5, 60, 12, "Edit"}, {IDOK, 5, 40, 50, 14, "Button"}};
+    for (const auto& it : items) {
+        HWND c = GetDlgItem(dlg, it.id);
+        ASSERT_NE(c, nullptr) << it.id;
+        RECT r = clientRectOf(c);
+        EXPECT_EQ(r.left, MulDiv(it.x, 6, 4));
+        EXPECT_EQ(r.bottom, MulDiv(it.y, 12, 8) + MulDiv(it.cy, 12, 8));
+        EXPECT_EQ(lstrcmpiA(className(c).c_str(), it.cls), 0) << className(c);
+    }
+    DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, BackgroundComesFromCtlColorDlg) {
+    HWND dlg = showActive(100);
+    w32::headless::RunUntilIdle();
+    RECT wr;
+    GetWindowRect(dlg, &wr);
+    POINT p{3, 3};
+    ClientToScreen(dlg, &p);
+    EXPECT_EQ(w32::headless::ScreenPixel(p.x, p.y), GetSysColor(COLOR_BTNFACE));
+    EXPECT_NE(w32::headless::SaveWindowScreenshot(dlg, "dlg_every_control.png"), "");
+    DestroyWindow(dlg);
+
+    g_log.background = CreateSolidBrush(RGB(200, 0, 0));
+    dlg = showActive(100);
+    w32::headless::RunUntilIdle();
+    p = POINT{3, 3};
+    ClientToScreen(dlg, &p);
+    EXPECT_EQ(w32::headless::ScreenPixel(p.x, p.y), RGB(200, 0, 0));
+    DestroyWindow(dlg);
+    DeleteObject(g_log.background);
+}
+
+TEST_F(Dialogs, ModalDialogDisablesItsOwnerAndNests) {
+    HWND owner = showActive(301);
+    HWND ownerChild = GetDlgItem(owner, 3102);
+    g_log.modal = true;
+    bool ownerDisabled = false, boxOwnerDisabled = false;
+    HWND modal = nullptr;
+    int boxResult = 0;
+    int focusInModal = 0;
+    w32::headless::PostIdleStep([&] {
+        modal = FindWindowA(nullptr, "全部控件");
+        ownerDisabled = !IsWindowEnabled(owner);
+        focusInModal = focusId();
+        w32::headless::PostIdleStep([&] {
+            boxOwnerDisabled = !IsWindowEnabled(modal);
+            w32::headless::Tap(VK_RETURN);
+        });
+        boxResult = MessageBoxA(modal, "嵌套的消息框", "提示", MB_OKCANCEL);
+        w32::headless::PostIdleStep([] { w32::headless::Tap(VK_ESCAPE); });
+    });
+    INT_PTR r = DialogBoxParamA(self(), MAKEINTRESOURCEA(100), ownerChild, recordingProc, 0);
+    EXPECT_EQ(r, IDCANCEL);
+    ASSERT_NE(modal, nullptr);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_EQ(focusInModal, 1001);
+    EXPECT_TRUE(boxOwnerDisabled);
+    EXPECT_EQ(boxResult, IDOK);
+    EXPECT_FALSE(IsWindow(modal));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    DestroyWindow(owner);
+}
+
+TEST_F(Dialogs, MessageBoxAnswersFromTheKeyboard) {
+    struct Case {
+        UINT type;
+        std::vector<std::vector<UINT>> keys;  // chords, one after the other
+        int result;
+    } cases[] = {
+        {MB_OK, {{VK_RETURN}}, IDOK},
+        {MB_OK, {{VK_ESCAPE}}, IDOK},
+        {MB_OKCANCEL | MB_ICONQUESTION, {{VK_ESCAPE}}, IDCANCEL},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {{VK_RETURN}}, IDCANCEL},
+        {MB_YESNO, {{VK_TAB}, {VK_RETURN}}, IDNO},
+        {MB_YESNO, {{VK_ESCAPE}, {VK_RETURN}}, IDYES},  // no Cancel button: Esc does nothing
+        {MB_YESNOCANCEL | MB_ICONEXCLAMATION, {{VK_MENU, 'N'}}, IDNO},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {{VK_RETURN}}, IDIGNORE},
+        {MB_RETRYCANCEL | MB_ICONSTOP, {{VK_RETURN}}, IDRETRY},
+    };
+    for (const auto& c : cases) {
+        std::string caption;
+        w32::headless::PostIdleStep([&] {
+            HWND box = GetActiveWindow();
+            char buf[64] = "";
+            GetWindowTextA(box, buf, sizeof buf);
+            caption = buf;
+            for (const auto& chord : c.keys) {
+                if (chord.size() == 1) w32::headless::Tap(chord[0]);
+                else w32::headless::KeyChord({chord[0], chord[1]});
+            }
+        });
+        EXPECT_EQ(MessageBoxA(nullptr, "消息", nullptr, c.type), c.result) << std::hex << c.type;
+        EXPECT_EQ(caption, "错误");
+        EXPECT_EQ(w32::headless::LastBeep(), c.type & MB_ICONMASK) << std::hex << c.type;
+    }
+}
+
+TEST_F(Dialogs, MessageBoxWrapsItsTextAndFitsAroundIt) {
+    HWND owner = showActive(301);
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "这是一段很长的提示文字，用来检查消息框的换行。";
+    RECT textRc{}, client{}, ok{}, icon{};
+    HWND box = nullptr;
+    std::string okText;
+    w32::headless::PostIdleStep([&] {
+        box = GetActiveWindow();
+        GetClientRect(box, &client);
+        textRc = clientRectOf(GetDlgItem(box, 0xFFFF));
+        ok = clientRectOf(GetDlgItem(box, IDOK));
+        HWND iconWnd = nullptr;
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && className(c) == "Static") iconWnd = c;
+        if (iconWnd) icon = clientRectOf(iconWnd);
+        char buf[32];
+        GetWindowTextA(GetDlgItem(box, IDOK), buf, sizeof buf);
+        okText = buf;
+        w32::headless::SaveWindowScreenshot(box, "dlg_message_box.png");
+        w32::headless::Tap(VK_RETURN);
+    });
+    EXPECT_EQ(MessageBoxA(owner, text.c_str(), "提示", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(okText, "确定");
+    EXPECT_GT(textRc.bottom - textRc.top, 3 * 12);  // wrapped over several lines
+    EXPECT_LE(client.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_GE(textRc.left, icon.right);
+    EXPECT_EQ(icon.right - icon.left, 32);
+    EXPECT_GT(ok.top, textRc.bottom);
+    EXPECT_LE(ok.bottom, client.bottom);
+    EXPECT_LE(std::abs((ok.left - client.left) - (client.right - ok.right)), 1);  // centred
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(owner);
+}
+
+}  // namespace
