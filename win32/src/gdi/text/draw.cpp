@@ -120,10 +120,11 @@ void PaintRun(DcObject* dc, const Realized& font, const std::vector<LaidChar>& c
     int64_t baseline = top + m.ascent;
     // Ink bounds: the cell, widened by glyphs that reach past it.
     Box ink{x, top, x + width, top + m.height};
-    if (style.glyphs) {
-        for (const LaidChar& c : chars) {
-            const Glyph& g = font.GetGlyph(c.cp);
-            if (!g.width || !g.height) continue;
+    std::vector<const Glyph*> glyphs(style.glyphs ? chars.size() : 0);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const LaidChar& c = chars[i];
+        const Glyph& g = *(glyphs[i] = &font.GetGlyph(c.cp));
+        if (g.width && g.height) {
             int64_t gx = x + c.x + g.left, gy = baseline - g.top;
             ink = {std::min(ink.left, gx), std::min(ink.top, gy), std::max(ink.right, gx + g.width),
                    std::max(ink.bottom, gy + g.height)};
@@ -136,11 +137,9 @@ void PaintRun(DcObject* dc, const Realized& font, const std::vector<LaidChar>& c
     if (vis.Empty()) return;
 
     Mask mask(vis);
-    if (style.glyphs) {
-        for (const LaidChar& c : chars) {
-            const Glyph& g = font.GetGlyph(c.cp);
-            if (g.width && g.height) mask.Blit(g, x + c.x + g.left, baseline - g.top);
-        }
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = *glyphs[i];
+        if (g.width && g.height) mask.Blit(g, x + chars[i].x + g.left, baseline - g.top);
     }
     int64_t uy = baseline + m.underlineOffset;
     if (style.underlineAll) mask.Fill({x, uy, x + width, uy + m.underlineThickness});
