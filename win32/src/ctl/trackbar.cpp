@@ -66,7 +66,7 @@ TrackbarParams Params(HWND hwnd, TrackState* st)
     if ((p.style & TBS_FIXEDLENGTH) && st->fixedThumbLength > 0)
         p.thumbLength = st->fixedThumbLength;
     else
-        p.thumbLength = std::clamp(across - sides * kTrackbarTicSpace - 2, 6, 21);
+        p.thumbLength = std::clamp(across - sides * kTrackbarTicSpace + 1, 6, 21);
     return p;
 }
 
