@@ -153,6 +153,7 @@ int ApplyClip(HDC hdc, DcObject* dc, const RegionData& r, int mode) {
     }
     dc->st.hasClip = true;
     dc->st.clip = std::move(current);
+    ClipChanged(dc);
     RECT box;
     return GetClipBox(hdc, &box);
 }
@@ -183,6 +184,11 @@ bool GetTarget(DcObject* dc, Target& out) {
         out.box = bounds;
         return true;
     }
+    if (dc->cachedSerial == dc->clipSerial) {
+        out.clip = dc->cachedClip;
+        out.box = dc->cachedBox;
+        return !out.clip.empty();
+    }
     RegionData r = RegionData::FromRect(bounds);
     if (dc->hasVisible) r = Combine(r, dc->visible, RegionOp::And);
     if (dc->st.hasClip) {
@@ -192,6 +198,9 @@ bool GetTarget(DcObject* dc, Target& out) {
     }
     out.box = r.Bounds();
     out.clip = std::move(r.rects);
+    dc->cachedClip = out.clip;
+    dc->cachedBox = out.box;
+    dc->cachedSerial = dc->clipSerial;
     return !out.clip.empty();
 }
 
@@ -237,6 +246,7 @@ HDC CreateSurfaceDC(const Surface& surface, int originX, int originY, HRGN visib
     if (auto* r = Lookup<RegionObject>(visible)) {
         dc->hasVisible = true;
         dc->visible = r->data;
+        ClipChanged(dc);
     }
     return hdc;
 }
@@ -319,6 +329,7 @@ BOOL WINAPI RestoreDC(HDC hdc, int n) {
         dc->saved.pop_back();
     }
     dc->st = dc->saved.back();  // its references pass to the current state
+    ClipChanged(dc);
     dc->saved.pop_back();
     for (HBITMAP b : touched) UpdateBitmapOwner(dc, hdc, b);
     UpdateBitmapOwner(dc, hdc, dc->st.bitmap);
@@ -383,6 +394,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         // A colour bitmap never goes into a DC made for monochrome ones, and the reverse is fine.
         HBITMAP old = dc->st.bitmap;
         HGDIOBJ prev = swap(dc->st.bitmap);
+        ClipChanged(dc);
         UpdateBitmapOwner(dc, hdc, old);
         UpdateBitmapOwner(dc, hdc, static_cast<HBITMAP>(h));
         return prev;
@@ -627,6 +639,7 @@ int WINAPI ExtSelectClipRgn(HDC hdc, HRGN h, int mode) {
         if (mode != RGN_COPY) return ERROR;
         dc->st.hasClip = false;
         dc->st.clip = RegionData{};
+        ClipChanged(dc);
         RECT box;
         return GetClipBox(hdc, &box);
     }
@@ -648,6 +661,7 @@ int WINAPI ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
 int WINAPI OffsetClipRgn(HDC hdc, int dx, int dy) {
     DC_OR(ERROR);
     if (dc->st.hasClip) dc->st.clip.Offset(dx, dy);
+    ClipChanged(dc);
     RECT box;
     return GetClipBox(hdc, &box);
 }

@@ -55,7 +55,13 @@ struct DcObject : Object {
     RegionData visible;
     DcState st;
     std::vector<DcState> saved;  // SaveDC stack, oldest first
+    // GetTarget's last answer, valid while `clipSerial` is unchanged: every change of the clip
+    // region, the visible region or the selected bitmap bumps it (ClipChanged).
+    uint64_t clipSerial = 1, cachedSerial = 0;
+    std::vector<RECT> cachedClip;
+    RECT cachedBox{0, 0, 0, 0};
 };
+inline void ClipChanged(DcObject* dc) { dc->clipSerial++; }
 
 // The DC behind a handle, or null.
 DcObject* LookupDC(HDC hdc);
