@@ -4,8 +4,12 @@
 #include <windows.h>
 
 #include "backend/headless/headless.h"
+#include "res/resources.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -492,3 +496,60 @@ TEST_F(Dialogs, MessageBoxWrapsItsTextAndFitsAroundIt) {
 }
 
 }  // namespace
+
+#ifdef APP_RES_FILE
+namespace {
+
+// The application's templates (res/tintora.rc) through the dialog manager: the main window with its
+// four pages as child dialogs, each page fitted into the frame as the main window does it.
+TEST_F(Dialogs, ApplicationTemplatesBuildTheMainWindow) {
+    std::ifstream in(APP_RES_FILE, std::ios::binary);
+    std::vector<unsigned char> image((std::istreambuf_iterator<char>(in)), {});
+    static char token;
+    HMODULE app = reinterpret_cast<HMODULE>(&token);
+    ASSERT_TRUE(w32::res::RegisterImage(app, image.data(), image.size()));
+
+    HWND main = CreateDialogParamA(app, MAKEINTRESOURCEA(102), nullptr, recordingProc, 0);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(IsWindowVisible(main));  // the template says WS_VISIBLE
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, 420);  // 280 x 237 units at 6 x 12
+    EXPECT_EQ(client.bottom, MulDiv(237, 12, 8));
+    RECT frame = clientRectOf(GetDlgItem(main, 1007));
+
+    g_factory = FactoryCall{};
+    W32SetActiveXFactory(recordingFactory);
+    HWND pages[4];
+    int ids[4] = {104, 131, 134, 132};
+    for (int i = 0; i < 4; ++i) {
+        pages[i] = CreateDialogParamA(app, MAKEINTRESOURCEA(ids[i]), main, recordingProc, 0);
+        ASSERT_NE(pages[i], nullptr) << ids[i];
+        EXPECT_FALSE(IsWindowVisible(pages[i]));
+        MoveWindow(pages[i], frame.left + 2, frame.top + 2, frame.right - frame.left - 6,
+                   frame.bottom - frame.top - 6, TRUE);
+    }
+    W32SetActiveXFactory(nullptr);
+    EXPECT_EQ(g_factory.id, 1042);
+    EXPECT_EQ(g_factory.data.size(), 160u);
+    EXPECT_EQ(g_factory.parent, pages[3]);
+    EXPECT_NE(SendDlgItemMessageA(pages[2], 1033, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    // The pages' contents reach about 202 units down: they fit inside the frame at 6 x 12.
+    RECT lowest = clientRectOf(GetDlgItem(pages[2], 1031));
+    RECT pageClient;
+    GetClientRect(pages[2], &pageClient);
+    EXPECT_LE(lowest.bottom, pageClient.bottom);
+
+    ShowWindow(pages[3], SW_SHOW);
+    w32::headless::RunUntilIdle();
+    EXPECT_NE(w32::headless::SaveWindowScreenshot(main, "dlg_app_main_screen_page.png"), "");
+    ShowWindow(pages[3], SW_HIDE);
+    ShowWindow(pages[2], SW_SHOW);
+    w32::headless::RunUntilIdle();
+    EXPECT_NE(w32::headless::SaveWindowScreenshot(main, "dlg_app_main_about_page.png"), "");
+    DestroyWindow(main);
+    w32::res::UnregisterModule(app);
+}
+
+}  // namespace
+#endif
