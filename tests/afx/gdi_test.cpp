@@ -11,11 +11,12 @@ protected:
         objectsBefore = W32GetGdiObjectCount(0);
         ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
         ASSERT_TRUE(bitmap.CreateBitmap(16, 16, 1, 32, NULL));
-        oldBitmap = dc.SelectObject(&bitmap);
+        // Keep the handle: the temporary wrapper goes away at the next cleanup.
+        oldBitmap = dc.SelectObject(&bitmap)->GetSafeHandle();
         dc.FillSolidRect(0, 0, 16, 16, RGB(255, 255, 255));
     }
     void TearDown() override {
-        dc.SelectObject(oldBitmap);
+        dc.SelectObject(oldBitmap);  // the HGDIOBJ overload
         bitmap.DeleteObject();
         dc.DeleteDC();
         AfxDeleteTempObjects();
@@ -32,7 +33,7 @@ protected:
     DWORD objectsBefore = 0;
     CDC dc;
     CBitmap bitmap;
-    CBitmap* oldBitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
 };
 
 TEST_F(MemoryDCTest, FillSolidRectFillsExactlyTheRectangle) {
