@@ -362,6 +362,30 @@ TEST(TextLayout, WordBreakTable) {
     EXPECT_EQ(lines("中文", 0), (V{"中", "文"}));
 }
 
+TEST(TextLayout, TabsExpandOnlyWhenAsked) {
+    LOGFONTA lf{};
+    lf.lfHeight = -12;
+    auto font = Realize(lf);
+    int ave = font->metrics().aveCharWidth;
+    auto xOfB = [&](const char* s, UINT fmt, int tabChars = 8) {
+        TextLayout lay = LayoutText(*font, s, std::strlen(s), fmt, 1000, tabChars);
+        for (const auto& ch : lay.lines[0].chars)
+            if (ch.cp == U'b') return ch.x;
+        return -1;
+    };
+    EXPECT_EQ(xOfB("a\tb", DT_EXPANDTABS), 8 * ave);
+    EXPECT_EQ(xOfB("a\tb", DT_EXPANDTABS, 4), 4 * ave);
+    EXPECT_EQ(xOfB("a\tb", 0), font->Advance(U'a'));  // a tab draws nothing without DT_EXPANDTABS
+    // DrawText: with DT_TABSTOP the second byte of the format is the tab length.
+    Canvas c(200, 16), d(200, 16);
+    RECT rc{0, 0, 200, 16};
+    DrawT(c.dc(), "a\tb", rc, DT_EXPANDTABS | DT_TABSTOP | (2 << 8));
+    DrawT(d.dc(), "a", rc, 0);
+    RECT at{2 * ave, 0, 200, 16};
+    DrawT(d.dc(), "b", at, 0);
+    EXPECT_EQ(c.Pixels(), d.Pixels());
+}
+
 TEST(TextDraw, WordBreakDrawsChineseOnSeveralLines) {
     Canvas c(60, 60);
     SelectObject(c.dc(), GetStockObject(DEFAULT_GUI_FONT));
