@@ -1,4 +1,682 @@
+// The window manager on the headless display: message order, the queue across threads, timers,
+// painting and clipping, hit testing, z-order, hooks, the system menu and a screenshot.
 #include <gtest/gtest.h>
 #include <windows.h>
+
 #include "backend/headless/headless.h"
-TEST(User, Builds) { w32::headless::Reset(); }
+
+#include <atomic>
+#include <cstring>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace hl = w32::headless;
+
+namespace {
+
+// Records what the windows of the test class receive.
+struct Rec {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+};
+std::vector<Rec> g_log;
+bool g_logAll = true;
+std::vector<RECT> g_paints;
+
+LRESULT CALLBACK RecProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (g_logAll) g_log.push_back({h, m, wp, lp});
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        g_paints.push_back(ps.rcPaint);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProcA(h, m, wp, lp);
+}
+
+const char* RecClass() {
+    static bool done = false;
+    if (!done) {
+        WNDCLASSA wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = RecProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = "UserTestRec";
+        done = RegisterClassA(&wc) != 0;
+    }
+    return "UserTestRec";
+}
+
+std::vector<UINT> MessagesOf(HWND h, std::initializer_list<UINT> ignore = {}) {
+    std::vector<UINT> out;
+    for (const Rec& r : g_log) {
+        if (r.hwnd != h) continue;
+        bool skip = false;
+        for (UINT i : ignore) skip |= r.msg == i;
+        if (!skip) out.push_back(r.msg);
+    }
+    return out;
+}
+
+class UserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hl::Reset(640, 480);
+        hl::SetDesktopColor(RGB(0, 0, 128));
+        g_log.clear();
+        g_paints.clear();
+        g_logAll = true;
+    }
+    void TearDown() override { hl::Reset(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(UserTest, MessageOrderOfCreateShowActivateDestroy) {
+    HWND w = CreateWindowExA(0, RecClass(), "Order", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 10, 10, 200, 150,
+                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    std::vector<UINT> create = MessagesOf(w);
+    std::vector<UINT> expectCreate = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE};
+    EXPECT_EQ(create, expectCreate);
+
+    g_log.clear();
+    ShowWindow(w, SW_SHOW);
+    std::vector<UINT> show = MessagesOf(w, {WM_NCPAINT, WM_ERASEBKGND, WM_GETTEXT, WM_GETICON});
+    std::vector<UINT> expectShow = {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE,
+                                    WM_ACTIVATE,   WM_SETFOCUS,          WM_WINDOWPOSCHANGED};
+    EXPECT_EQ(show, expectShow) << "show sequence";
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
+
+    HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, w, (HMENU)7, nullptr, nullptr);
+    ASSERT_TRUE(child);
+    g_log.clear();
+    EXPECT_TRUE(DestroyWindow(w));
+    std::vector<UINT> destroy;
+    for (const Rec& r : g_log)
+        if (r.msg == WM_DESTROY || r.msg == WM_NCDESTROY) destroy.push_back(r.msg + (r.hwnd == child ? 0x10000 : 0));
+    std::vector<UINT> expectDestroy = {WM_DESTROY, 0x10000 + WM_DESTROY, 0x10000 + WM_NCDESTROY, WM_NCDESTROY};
+    EXPECT_EQ(destroy, expectDestroy) << "WM_DESTROY parent first, WM_NCDESTROY children first";
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_FALSE(IsWindow(child));
+    // Calls on the destroyed handles fail cleanly.
+    EXPECT_FALSE(DestroyWindow(w));
+    EXPECT_EQ(SendMessageA(w, WM_USER, 0, 0), 0);
+    EXPECT_FALSE(PostMessageA(w, WM_USER, 0, 0));
+    RECT r;
+    EXPECT_FALSE(GetWindowRect(child, &r));
+    EXPECT_EQ(GetWindowLongPtrA(w, GWL_STYLE), 0);
+    EXPECT_EQ(SetTimer(w, 1, 10, nullptr), 0u);
+}
+
+TEST_F(UserTest, CbtHookSeesTheWindowBeforeNcCreate) {
+    static HWND seen = nullptr;
+    static size_t logSizeAtHook = 99;
+    seen = nullptr;
+    HHOOK hook = SetWindowsHookExA(
+        WH_CBT,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (code == HCBT_CREATEWND) {
+                seen = reinterpret_cast<HWND>(wp);
+                logSizeAtHook = g_log.size();
+            }
+            return CallNextHookEx(nullptr, code, wp, lp);
+        },
+        nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(seen, w);
+    EXPECT_EQ(logSizeAtHook, 0u) << "the hook runs before the first message";
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    EXPECT_FALSE(UnhookWindowsHookEx(hook));
+    DestroyWindow(w);
+}
+
+TEST_F(UserTest, WindowDestroyedInsideItsOwnHandlerIsSafe) {
+    static WNDPROC base = nullptr;
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    base = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_USER) {
+                DestroyWindow(h);
+                // The handle is gone, but reading through it must not crash.
+                EXPECT_FALSE(IsWindow(h));
+                EXPECT_EQ(GetWindowLongPtrA(h, GWLP_USERDATA), 0);
+                return 5;
+            }
+            return CallWindowProcA(base, h, m, wp, lp);
+        })));
+    SetTimer(w, 1, 10, nullptr);
+    EXPECT_EQ(SendMessageA(w, WM_USER, 0, 0), 5);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_FALSE(KillTimer(w, 1)) << "timers of a destroyed window are gone";
+    hl::RunUntilIdle();
+}
+
+TEST_F(UserTest, WindowWordsAndExtraBytes) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = "UserTestExtra";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    EXPECT_FALSE(RegisterClassA(&wc));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CLASS_ALREADY_EXISTS));
+    HWND w = CreateWindowExA(0, "usertestextra", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, (HMENU)0, nullptr, nullptr);
+    ASSERT_TRUE(w) << "class names compare without case";
+    for (int off : {DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER}) {
+        EXPECT_EQ(SetWindowLongPtrA(w, off, 0x1234 + off), 0);
+        EXPECT_EQ(GetWindowLongPtrA(w, off), 0x1234 + off);
+    }
+    EXPECT_EQ(GetWindowLongPtrA(w, DLGWINDOWEXTRA), 0) << "past the extra bytes";
+    char buf[8];
+    EXPECT_EQ(GetWindowTextA(w, buf, sizeof buf), 3);
+    EXPECT_STREQ(buf, "abc");
+    SetWindowTextA(w, "中文标题");
+    EXPECT_EQ(GetWindowTextA(w, buf, 5), 3) << "cut at a character boundary";
+    EXPECT_EQ(GetWindowTextLengthA(w), 12);
+    DestroyWindow(w);
+    EXPECT_TRUE(UnregisterClassA("UserTestExtra", nullptr));
+}
+
+TEST_F(UserTest, PostedFromAnotherThreadArriveInOrderAndWakeTheLoop) {
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    g_logAll = false;
+    const int kCount = 10000;
+    std::thread t([&] {
+        for (int i = 0; i < kCount; ++i) PostMessageA(w, WM_USER + 1, WPARAM(i), 0);
+    });
+    int expected = 0;
+    bool ordered = true;
+    MSG m;
+    while (expected < kCount && GetMessageA(&m, nullptr, 0, 0)) {
+        if (m.message == WM_USER + 1) {
+            ordered &= int(m.wParam) == expected;
+            ++expected;
+        }
+    }
+    t.join();
+    EXPECT_EQ(expected, kCount);
+    EXPECT_TRUE(ordered);
+
+    // A loop blocked in GetMessage wakes as soon as another thread posts.
+    auto posted = std::chrono::steady_clock::now();
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        posted = std::chrono::steady_clock::now();
+        PostMessageA(w, WM_USER + 2, 0, 0);
+    });
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    auto woke = std::chrono::steady_clock::now();
+    late.join();
+    EXPECT_EQ(m.message, UINT(WM_USER + 2));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(woke - posted).count(), 40);
+    DestroyWindow(w);
+}
+
+TEST_F(UserTest, SendFromAnotherThreadRunsOnTheUiThread) {
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::atomic<LRESULT> result{-1};
+    std::thread t([&] { result = SendMessageA(w, WM_GETTEXTLENGTH, 0, 0); });
+    ASSERT_TRUE(hl::RunUntil([&] { return result != -1; }));
+    t.join();
+    EXPECT_EQ(result, 0);
+    DestroyWindow(w);
+}
+
+TEST_F(UserTest, TimersFollowTheTestClock) {
+    hl::TakeClock();
+    static std::vector<std::pair<UINT_PTR, uint64_t>> ticks;
+    ticks.clear();
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    g_logAll = false;
+    static HWND target = nullptr;
+    target = w;
+    SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_TIMER) ticks.push_back({wp, hl::Now()});
+        return DefWindowProcA(h, m, wp, lp);
+    }));
+    uint64_t t0 = hl::Now();
+    ASSERT_TRUE(SetTimer(w, 200, 200, nullptr));
+    ASSERT_TRUE(SetTimer(w, 7, 300, nullptr));
+    static int procCalls = 0;
+    procCalls = 0;
+    UINT_PTR threadTimer = SetTimer(nullptr, 0, 250, [](HWND, UINT, UINT_PTR, DWORD) { ++procCalls; });
+    ASSERT_TRUE(threadTimer);
+    hl::AdvanceClock(199);
+    EXPECT_TRUE(ticks.empty());
+    hl::AdvanceClock(1);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_EQ(ticks[0].first, 200u);
+    hl::AdvanceClock(400);  // t = 600: 200 at 400 and 600, 7 at 300 and 600
+    std::vector<UINT_PTR> ids;
+    for (auto& t : ticks) ids.push_back(t.first);
+    EXPECT_EQ(ids, (std::vector<UINT_PTR>{200, 7, 200, 200, 7}));
+    EXPECT_EQ(ticks[1].second - t0, 300u);
+    EXPECT_EQ(procCalls, 2);
+    EXPECT_TRUE(KillTimer(w, 200));
+    EXPECT_TRUE(KillTimer(nullptr, threadTimer));
+    ticks.clear();
+    hl::AdvanceClock(600);
+    EXPECT_EQ(ticks.size(), 2u);
+    DestroyWindow(w);
+    ticks.clear();
+    hl::AdvanceClock(1000);
+    EXPECT_TRUE(ticks.empty()) << "timers of a destroyed window stop";
+    // A WM_TIMER posted by hand with a forged callback is not called.
+    PostMessageA(nullptr, WM_TIMER, 1, reinterpret_cast<LPARAM>(+[](HWND, UINT, UINT_PTR, DWORD) { std::abort(); }));
+    hl::RunUntilIdle();
+}
+
+TEST_F(UserTest, TwoInvalidationsMakeOnePaintWithTheUnion) {
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    hl::RunUntilIdle();
+    g_paints.clear();
+    g_log.clear();
+    RECT a{5, 5, 10, 10}, b{20, 30, 40, 35};
+    InvalidateRect(w, &a, TRUE);
+    InvalidateRect(w, &b, FALSE);
+    PostMessageA(w, WM_USER, 0, 0);
+    hl::RunUntilIdle();
+    ASSERT_EQ(g_paints.size(), 1u);
+    EXPECT_EQ(g_paints[0].left, 5);
+    EXPECT_EQ(g_paints[0].top, 5);
+    EXPECT_EQ(g_paints[0].right, 40);
+    EXPECT_EQ(g_paints[0].bottom, 35);
+    // WM_PAINT came only after the posted message.
+    std::vector<UINT> seq = MessagesOf(w, {WM_ERASEBKGND, WM_NCPAINT});
+    EXPECT_EQ(seq, (std::vector<UINT>{WM_USER, WM_PAINT}));
+    RECT u;
+    EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+    DestroyWindow(w);
+}
+
+// Paints its whole client area red, and tries to paint far outside it.
+LRESULT CALLBACK GreedyProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT huge{-500, -500, 500, 500};
+        FillRect(dc, &huge, red);
+        DeleteObject(red);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProcA(h, m, wp, lp);
+}
+
+TEST_F(UserTest, ChildPaintingStaysInsideItsClientArea) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = GreedyProc;
+    wc.lpszClassName = "UserTestGreedy";
+    RegisterClassA(&wc);
+    HWND top = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 100, 100, 120, 100, nullptr, nullptr, nullptr, nullptr);
+    // A bordered child inside a smaller container child: clipped by both.
+    HWND box = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 50, top, (HMENU)1, nullptr, nullptr);
+    HWND kid = CreateWindowExA(0, "UserTestGreedy", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 80, 80, box, (HMENU)2,
+                               nullptr, nullptr);
+    ASSERT_TRUE(kid);
+    hl::RunUntilIdle();
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    COLORREF red = RGB(255, 0, 0);
+    // Screen: top at (100,100), box client at (110,110)-(170,160), kid window at (130,130), client +1.
+    for (int y = 95; y < 205; ++y)
+        for (int x = 95; x < 225; ++x) {
+            bool inKidClient = x >= 131 && x < 170 && y >= 131 && y < 160;
+            COLORREF c = hl::ScreenPixel(x, y);
+            if (inKidClient)
+                ASSERT_EQ(c, red) << x << "," << y;
+            else
+                ASSERT_NE(c, red) << "painted outside at " << x << "," << y;
+        }
+    EXPECT_EQ(hl::ScreenPixel(105, 105), face);
+    EXPECT_EQ(hl::ScreenPixel(130, 135), RGB(0, 0, 0)) << "the child's border";
+    EXPECT_EQ(hl::ScreenPixel(99, 99), RGB(0, 0, 128)) << "desktop";
+    DestroyWindow(top);
+}
+
+TEST_F(UserTest, ClipSiblingsAndClipChildren) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = GreedyProc;
+    wc.lpszClassName = "UserTestGreedy2";
+    RegisterClassA(&wc);
+    HWND top = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND upper = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, (HMENU)1, nullptr, nullptr);
+    HWND lower = CreateWindowExA(0, "UserTestGreedy2", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 25, 25, 50, 50, top,
+                                 (HMENU)2, nullptr, nullptr);
+    ASSERT_TRUE(upper && lower);
+    hl::RunUntilIdle();
+    EXPECT_EQ(hl::ScreenPixel(30, 30), GetSysColor(COLOR_BTNFACE)) << "the sibling above is cut out";
+    EXPECT_EQ(hl::ScreenPixel(60, 60), RGB(255, 0, 0));
+    DestroyWindow(top);
+}
+
+TEST_F(UserTest, HitTestsHonourTheWindowRegion) {
+    HWND back = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND front = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 10, front, (HMENU)3, nullptr, nullptr);
+    // Cut the top row of `front` away, as a skinned frame does.
+    HRGN rgn = CreateRectRgn(0, 1, 100, 100);
+    EXPECT_TRUE(SetWindowRgn(front, rgn, TRUE));
+    hl::RunUntilIdle();
+    struct Case {
+        POINT pt;
+        HWND expect;
+    } cases[] = {
+        {{60, 50}, back},    // the cut row falls through
+        {{60, 51}, child},   // just inside
+        {{60, 60}, front},   // below the child
+        {{149, 149}, front}, // last pixel (right and bottom exclusive)
+        {{150, 150}, back},
+        {{250, 250}, nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WindowFromPoint(c.pt), c.expect) << c.pt.x << "," << c.pt.y;
+    auto downs = [&](HWND h) {
+        int n = 0;
+        for (const Rec& r : g_log) n += r.hwnd == h && r.msg == WM_LBUTTONDOWN;
+        return n;
+    };
+    g_log.clear();
+    hl::Click(60, 55);
+    hl::RunUntilIdle();
+    EXPECT_EQ(downs(child), 1);
+    // A click on the cut row reaches the window below.
+    g_log.clear();
+    hl::Click(60, 50);
+    hl::RunUntilIdle();
+    EXPECT_EQ(downs(back), 1);
+    EXPECT_EQ(downs(front), 0);
+    EXPECT_EQ(GetActiveWindow(), back);
+    EXPECT_EQ(hl::ScreenPixel(60, 50), hl::ScreenPixel(10, 10)) << "the cut row shows what is below";
+    DestroyWindow(front);
+    DestroyWindow(back);
+}
+
+TEST_F(UserTest, MouseMessagesCarryClientCoordinatesKeysAndDoubleClicks) {
+    HWND w = CreateWindowExA(0, RecClass(), "T", WS_OVERLAPPED | WS_CAPTION, 100, 100, 200, 150, nullptr, nullptr, nullptr,
+                             nullptr);
+    ShowWindow(w, SW_SHOW);
+    hl::RunUntilIdle();
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    g_log.clear();
+    hl::Key(VK_SHIFT, true);
+    hl::DoubleClick(origin.x + 7, origin.y + 9);
+    hl::Key(VK_SHIFT, false);
+    hl::RunUntilIdle();
+    std::vector<Rec> mouse;
+    for (const Rec& r : g_log)
+        if (r.msg >= WM_LBUTTONDOWN && r.msg <= WM_LBUTTONDBLCLK) mouse.push_back(r);
+    ASSERT_EQ(mouse.size(), 4u);
+    EXPECT_EQ(mouse[0].msg, UINT(WM_LBUTTONDOWN));
+    EXPECT_EQ(mouse[2].msg, UINT(WM_LBUTTONDBLCLK));
+    EXPECT_EQ(mouse[0].wp, WPARAM(MK_LBUTTON | MK_SHIFT));
+    EXPECT_EQ(mouse[1].wp, WPARAM(MK_SHIFT));
+    EXPECT_EQ(GET_X_LPARAM(mouse[0].lp), 7);
+    EXPECT_EQ(GET_Y_LPARAM(mouse[0].lp), 9);
+    // The caption gives non-client messages in screen coordinates.
+    g_log.clear();
+    hl::MovePointer(150, 110);
+    hl::RunUntilIdle();
+    bool nc = false;
+    for (const Rec& r : g_log)
+        if (r.msg == WM_NCMOUSEMOVE) nc = r.wp == HTCAPTION && GET_X_LPARAM(r.lp) == 150 && GET_Y_LPARAM(r.lp) == 110;
+    EXPECT_TRUE(nc);
+    // Disabled windows get no input.
+    EnableWindow(w, FALSE);
+    g_log.clear();
+    hl::Click(origin.x + 5, origin.y + 5);
+    hl::RunUntilIdle();
+    for (const Rec& r : g_log) EXPECT_NE(r.msg, UINT(WM_LBUTTONDOWN));
+    DestroyWindow(w);
+}
+
+TEST_F(UserTest, DraggingTheCaptionMovesTheWindow) {
+    HWND w = CreateWindowExA(0, RecClass(), "Drag", WS_OVERLAPPED | WS_CAPTION, 100, 100, 200, 150, nullptr, nullptr,
+                             nullptr, nullptr);
+    ShowWindow(w, SW_SHOW);
+    hl::RunUntilIdle();
+    hl::MovePointer(150, 110);
+    hl::Button(1, true);
+    hl::PostIdleStep([] { hl::MovePointer(180, 140); });
+    hl::PostIdleStep([] { hl::Button(1, false); });
+    hl::RunUntilIdle();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 130);
+    EXPECT_EQ(r.top, 130);
+    EXPECT_EQ(GetCapture(), nullptr);
+    DestroyWindow(w);
+}
+
+TEST_F(UserTest, TopmostBandAndOwnedWindowsAboveTheirOwner) {
+    auto make = [](int x, HWND owner = nullptr) {
+        return CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, x, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+    };
+    HWND a = make(0), b = make(10), c = make(20);
+    auto order = [] {
+        std::vector<HWND> v;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+            if (IsWindowVisible(h)) v.push_back(h);
+        return v;
+    };
+    EXPECT_EQ(order(), (std::vector<HWND>{c, b, a}));
+    SetWindowPos(a, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(GetWindowLongPtrA(a, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(order(), (std::vector<HWND>{a, c, b}));
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(order(), (std::vector<HWND>{a, b, c})) << "HWND_TOP stays below the topmost band";
+    HWND owned = make(30, c);
+    SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(order(), (std::vector<HWND>{a, owned, c, b})) << "an owned window rides above its owner";
+    SetWindowPos(a, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_FALSE(GetWindowLongPtrA(a, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(order().front(), a);
+    // The composed screen follows: the top window's pixels win.
+    hl::RunUntilIdle();
+    DestroyWindow(c);
+    EXPECT_FALSE(IsWindow(owned)) << "owned windows go with their owner";
+    DestroyWindow(a);
+    DestroyWindow(b);
+}
+
+LRESULT g_hookCalls = 0;
+std::vector<std::pair<DWORD, bool>> g_hookKeys;
+LRESULT CALLBACK KeyHook(int code, WPARAM wp, LPARAM lp) {
+    ++g_hookCalls;
+    auto* k = reinterpret_cast<KBDLLHOOKSTRUCT*>(lp);
+    if (code == HC_ACTION) g_hookKeys.push_back({k->vkCode, wp == WM_KEYDOWN || wp == WM_SYSKEYDOWN});
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST_F(UserTest, LowLevelHookSeesKeysWhereverTheFocusIsAndNothingAfterUnhook) {
+    HWND a = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    SetFocus(b);
+    g_hookCalls = 0;
+    g_hookKeys.clear();
+    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyHook, nullptr, 0);
+    ASSERT_TRUE(hook);
+    // A throwing hook installed later (called first) must not break the chain or the loop.
+    HHOOK bad = SetWindowsHookExA(WH_KEYBOARD_LL, [](int, WPARAM, LPARAM) -> LRESULT { throw 1; }, nullptr, 0);
+    hl::Key(VK_CONTROL, true);
+    hl::Key(VK_CONTROL, false);
+    hl::GlobalKey(VK_LCONTROL, true);  // pressed while another program has the focus
+    hl::GlobalKey(VK_LCONTROL, false);
+    hl::RunUntilIdle();
+    EXPECT_EQ(g_hookCalls, 0) << "the throwing hook does not pass the key on";
+    UnhookWindowsHookEx(bad);
+    hl::Key(VK_CONTROL, true);
+    hl::Key(VK_CONTROL, false);
+    hl::GlobalKey(VK_LCONTROL, true);
+    hl::RunUntilIdle();
+    ASSERT_EQ(g_hookKeys.size(), 3u);
+    EXPECT_EQ(g_hookKeys[0], (std::pair<DWORD, bool>{VK_CONTROL, true}));
+    EXPECT_EQ(g_hookKeys[1], (std::pair<DWORD, bool>{VK_CONTROL, false}));
+    EXPECT_EQ(g_hookKeys[2], (std::pair<DWORD, bool>{VK_LCONTROL, true}));
+    // The focused window got the key too.
+    bool bGotKey = false;
+    for (const Rec& r : g_log) bGotKey |= r.hwnd == b && r.msg == WM_KEYDOWN && r.wp == VK_CONTROL;
+    EXPECT_TRUE(bGotKey);
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    size_t before = g_hookKeys.size();
+    hl::GlobalKey(VK_LCONTROL, false);
+    hl::Key(VK_CONTROL, true);
+    hl::Key(VK_CONTROL, false);
+    hl::RunUntilIdle();
+    EXPECT_EQ(g_hookKeys.size(), before);
+    DestroyWindow(a);
+    DestroyWindow(b);
+}
+
+TEST_F(UserTest, KeysBecomeCharactersAndAltSpaceOpensTheSystemMenu) {
+    HWND w = CreateWindowExA(0, RecClass(), "Menu", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 50, 50,
+                             200, 150, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(w, SW_SHOW);
+    hl::RunUntilIdle();
+    g_log.clear();
+    hl::KeyChord({VK_SHIFT, 'A'});
+    hl::Tap('B');
+    hl::RunUntilIdle();
+    std::string chars;
+    for (const Rec& r : g_log)
+        if (r.msg == WM_CHAR) chars += char(r.wp);
+    EXPECT_EQ(chars, "Ab");
+
+    HMENU sys = GetSystemMenu(w, FALSE);
+    ASSERT_TRUE(sys);
+    EXPECT_EQ(GetMenuItemCount(sys), 5);
+    char text[32];
+    GetMenuStringA(sys, SC_CLOSE, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "关闭(&C)");
+    AppendMenuA(sys, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(sys, MF_STRING, 16, "关于 Tintora(&A)...");
+    g_log.clear();
+    // Alt+Space opens the menu with the first item highlighted; Up wraps to the last, Enter picks it.
+    hl::PostIdleStep([] {
+        hl::Tap(VK_UP);
+        hl::Tap(VK_RETURN);
+    });
+    hl::KeyChord({VK_MENU, VK_SPACE});
+    hl::RunUntilIdle();
+    std::vector<WPARAM> sysCommands;
+    for (const Rec& r : g_log)
+        if (r.msg == WM_SYSCOMMAND && r.hwnd == w) sysCommands.push_back(r.wp & 0xFFF0);
+    ASSERT_FALSE(sysCommands.empty());
+    EXPECT_EQ(sysCommands.back(), WPARAM(16));
+    EXPECT_TRUE(IsWindow(w));
+
+    // The mnemonic of "关闭(&C)" closes the window.
+    hl::PostIdleStep([] { hl::Tap('C'); });
+    hl::KeyChord({VK_MENU, VK_SPACE});
+    hl::RunUntilIdle();
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(UserTest, TrackPopupMenuReturnsTheClickedCommand) {
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    HMENU m = CreatePopupMenu();
+    AppendMenuA(m, MF_STRING, 101, "一(&1)");
+    AppendMenuA(m, MF_STRING | MF_GRAYED, 102, "二(&2)");
+    AppendMenuA(m, MF_STRING, 103, "三(&3)");
+    hl::PostIdleStep([] {
+        HWND menu = FindWindowA("#32768", nullptr);
+        ASSERT_TRUE(menu);
+        RECT r;
+        GetWindowRect(menu, &r);
+        // Third item: the items are 18 pixels high below a 3-pixel pad.
+        hl::Click(r.left + 20, r.top + 3 + 18 * 2 + 9);
+    });
+    EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 100, 100, 0, w, nullptr), 103);
+    hl::PostIdleStep([] { hl::Tap('2'); });  // grayed: nothing happens
+    hl::PostIdleStep([] { hl::Tap(VK_ESCAPE); });
+    EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 100, 100, 0, w, nullptr), 0);
+    EXPECT_FALSE(FindWindowA("#32768", nullptr));
+    EXPECT_TRUE(DestroyMenu(m));
+    EXPECT_FALSE(DestroyMenu(m));
+    DestroyWindow(w);
+}
+
+TEST_F(UserTest, ClipboardRoundTrip) {
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(OpenClipboard(w));
+    EXPECT_FALSE(OpenClipboard(w));
+    EmptyClipboard();
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, 8);
+    std::memcpy(GlobalLock(g), "#FF8000", 8);
+    GlobalUnlock(g);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, g), g);
+    CloseClipboard();
+    EXPECT_EQ(hl::ClipboardText(), "#FF8000");
+    hl::SetClipboardText("RGB(1,2,3)");
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE h = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(h);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "RGB(1,2,3)");
+    CloseClipboard();
+    EXPECT_EQ(SetClipboardData(CF_TEXT, GlobalAlloc(GMEM_FIXED, 1)), nullptr) << "closed clipboard";
+    DestroyWindow(w);
+}
+
+LRESULT CALLBACK PaintedChild(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT rc;
+        GetClientRect(h, &rc);
+        HBRUSH b = CreateSolidBrush(COLORREF(GetWindowLongPtrA(h, GWLP_USERDATA)));
+        FillRect(dc, &rc, b);
+        DeleteObject(b);
+        SetBkMode(dc, TRANSPARENT);
+        char text[64];
+        GetWindowTextA(h, text, sizeof text);
+        DrawTextA(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProcA(h, m, wp, lp);
+}
+
+TEST_F(UserTest, ScreenshotOfASmallWindowTree) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaintedChild;
+    wc.lpszClassName = "UserTestPainted";
+    RegisterClassA(&wc);
+    HWND top = CreateWindowExA(0, RecClass(), "窗口 Window", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                               40, 40, 260, 180, nullptr, nullptr, nullptr, nullptr);
+    HWND c1 = CreateWindowExA(0, "UserTestPainted", "红", WS_CHILD | WS_VISIBLE, 10, 10, 100, 60, top, (HMENU)1, nullptr, nullptr);
+    HWND c2 = CreateWindowExA(WS_EX_CLIENTEDGE, "UserTestPainted", "Blue", WS_CHILD | WS_VISIBLE, 120, 10, 110, 100, top,
+                              (HMENU)2, nullptr, nullptr);
+    SetWindowLongPtrA(c1, GWLP_USERDATA, RGB(230, 80, 80));
+    SetWindowLongPtrA(c2, GWLP_USERDATA, RGB(90, 140, 230));
+    ShowWindow(top, SW_SHOW);
+    HWND inactive = CreateWindowExA(0, RecClass(), "Inactive", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 330, 60, 200, 120,
+                                    nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(inactive, SW_SHOWNA);
+    hl::RunUntilIdle();
+    std::string path = hl::SaveScreenshot("user_window_tree");
+    EXPECT_FALSE(path.empty());
+    EXPECT_FALSE(hl::SaveWindowScreenshot(top, "user_window_tree_top").empty());
+    // Active caption at its left end, the face of the client area, the children.
+    EXPECT_EQ(hl::ScreenPixel(40 + 3 + 1, 40 + 3 + 9), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(hl::ScreenPixel(330 + 4, 60 + 3 + 9), GetSysColor(COLOR_INACTIVECAPTION));
+    POINT p{5, 100};
+    ClientToScreen(top, &p);
+    EXPECT_EQ(hl::ScreenPixel(p.x, p.y), GetSysColor(COLOR_BTNFACE));
+    POINT q{12, 12};
+    ClientToScreen(top, &q);
+    EXPECT_EQ(hl::ScreenPixel(q.x, q.y), RGB(230, 80, 80));
+    EXPECT_EQ(hl::WindowPixel(c2, 3, 3), RGB(90, 140, 230));
+    DestroyWindow(top);
+    DestroyWindow(inactive);
+}
+
+}  // namespace

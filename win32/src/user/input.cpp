@@ -421,7 +421,17 @@ void ActivateWindow(Wnd* w, int how, bool fromBackend) {
         for (HWND t : tops) SendH(t, WM_ACTIVATEAPP, TRUE, 0);
         if (w->destroyed || S().active != w) return;
     }
-    if (w->Visible()) SetWindowPosInternal(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, false);
+    if (w->Visible()) {
+        // Raised to the top of its band, unless it is there already.
+        bool atTop = true;
+        for (Wnd* t : S().zorder) {
+            if (t == w) break;
+            bool owned = false;
+            for (Wnd* o = t->owner; o; o = o->owner) owned |= o == w;
+            if (!owned && t->Visible() && ((t->exStyle ^ w->exStyle) & WS_EX_TOPMOST) == 0) atTop = false;
+        }
+        if (!atTop) SetWindowPosInternal(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, false);
+    }
     Send(w, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(oldH));
     if (w->destroyed || S().active != w) return;
     Send(w, WM_ACTIVATE, MAKEWPARAM(how, (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(oldH));
