@@ -130,3 +130,52 @@ TEST_F(ControlsTest, ListBoxSelectionByMouseAndKeyboard)
     Idle();
     EXPECT_EQ(Commands(), (std::vector<UINT>{LBN_KILLFOCUS}));
 }
+
+TEST_F(ControlsTest, ListBoxScrollBarThumbDragsAndPageAreaAndWheelScroll)
+{
+    // Five rows of 25 items: the top index runs from 0 to 20.
+    HWND lb = Child("ListBox", "", LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER, 10, 10, 150, 62, 404);
+    int h = (int)SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0);
+    ASSERT_EQ(h, 12);
+    for (int i = 0; i < 25; ++i)
+        Add(lb, ("item " + std::to_string(100 + i)).c_str());
+    Idle();
+    RECT wr;
+    GetWindowRect(lb, &wr);
+    int sbw = GetSystemMetrics(SM_CXVSCROLL);
+    int barX = wr.right - 1 - sbw / 2;
+    int arrow = std::min(sbw, 30);
+    int trackTop = wr.top + 1 + arrow, trackBottom = wr.bottom - 1 - arrow;
+    int thumbLen = std::max(8, (trackBottom - trackTop) * 5 / 25);
+    auto top = [&] { return (int)SendMessageA(lb, LB_GETTOPINDEX, 0, 0); };
+
+    // The page area below the thumb pages by the visible rows.
+    w32::headless::AdvanceClock(1000);
+    w32::headless::Click(barX, trackBottom - 2);
+    Idle();
+    EXPECT_EQ(top(), 5);
+    SendMessageA(lb, LB_SETTOPINDEX, 0, 0);
+    Idle();
+
+    // Drag the thumb from its middle to the bottom of the track, and back half way.
+    w32::headless::AdvanceClock(1000);
+    w32::headless::MovePointer(barX, trackTop + thumbLen / 2);
+    w32::headless::Button(1, true);
+    Idle();
+    w32::headless::MovePointer(barX, trackBottom + 40);
+    Idle();
+    EXPECT_EQ(top(), 20);
+    w32::headless::MovePointer(barX, trackTop + thumbLen / 2 + (trackBottom - trackTop - thumbLen) / 2);
+    Idle();
+    EXPECT_NEAR(top(), 10, 1);
+    w32::headless::Button(1, false);
+    Idle();
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // The wheel: three rows a notch.
+    SendMessageA(lb, LB_SETTOPINDEX, 0, 0);
+    SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-WHEEL_DELTA), 0);
+    EXPECT_EQ(top(), 3);
+    SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(top(), 0);
+}

@@ -112,9 +112,37 @@ TEST_F(ControlsTest, TooltipShowsAfterTheDelayNearThePointerAndHidesOnLeaveOrCli
     DestroyWindow(tip);
 }
 
+TEST_F(ControlsTest, TooltipWithSubclassSeesTheToolsMouseByItself)
+{
+    HWND button = Child("Button", "tool", BS_PUSHBUTTON, 50, 50, 80, 24, 600);
+    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, parent_, nullptr, nullptr, nullptr);
+    char text[] = "subclassed";
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = parent_;
+    ti.uId = (UINT_PTR)button;
+    ti.lpszText = text;
+    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, (LPARAM)&ti));
+    MoveTo(button, 10, 10);
+    Wait(500);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    MoveTo(parent_, 300, 300);
+    Wait(150);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    // The button still works as before, and works on after the tip is gone.
+    Clear();
+    Click(button, 10, 10);
+    EXPECT_EQ(Commands(), (std::vector<UINT>{BN_CLICKED}));
+    DestroyWindow(tip);
+    Clear();
+    Click(button, 10, 10);
+    EXPECT_EQ(Commands(), (std::vector<UINT>{BN_CLICKED}));
+}
+
 TEST_F(ControlsTest, ScreenshotOfEveryControl)
 {
-    Child("Button", "Push", BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 80, 24, 1);
+    HWND push = Child("Button", "Push", BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 80, 24, 1);
     Child("Button", "默认", BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 10, 80, 24, 2);
     HWND od = Child("Button", "owner", BS_OWNERDRAW, 190, 10, 80, 24, 3);
     (void)od;
@@ -150,6 +178,20 @@ TEST_F(ControlsTest, ScreenshotOfEveryControl)
     Idle();
     std::string path = w32::headless::SaveWindowScreenshot(parent_, "ctl_all_controls.png");
     EXPECT_FALSE(path.empty());
+    // With a tip over the push button, on the whole screen.
+    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, parent_, nullptr, nullptr, nullptr);
+    char tipText[] = "一个提示 (tooltip)";
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = parent_;
+    ti.uId = (UINT_PTR)push;
+    ti.lpszText = tipText;
+    SendMessageA(tip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
+    MoveTo(push, 40, 12);
+    Wait(500);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_FALSE(w32::headless::SaveScreenshot("ctl_all_controls_screen.png").empty());
     // Spot checks: the default button's black frame, the edit's white field, the selected list item.
     POINT def = Screen(parent_, 100, 20);
     EXPECT_EQ(w32::headless::ScreenPixel(def.x, def.y), RGB(0, 0, 0));

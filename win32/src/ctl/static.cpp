@@ -80,6 +80,28 @@ void PaintText(HWND hwnd, StaticState* st, HDC hdc, const RECT& rc)
     SelectObject(hdc, oldFont);
 }
 
+// An icon's own size, or the system icon size when it cannot be read.
+void IconSize(HICON icon, int& w, int& h)
+{
+    w = GetSystemMetrics(SM_CXICON);
+    h = GetSystemMetrics(SM_CYICON);
+    ICONINFO ii = {};
+    if (!GetIconInfo(icon, &ii))
+        return;
+    BITMAP bm = {};
+    if (ii.hbmColor && GetObjectA(ii.hbmColor, sizeof(bm), &bm)) {
+        w = bm.bmWidth;
+        h = bm.bmHeight;
+    } else if (ii.hbmMask && GetObjectA(ii.hbmMask, sizeof(bm), &bm)) {
+        w = bm.bmWidth;
+        h = bm.bmHeight / 2;
+    }
+    if (ii.hbmColor)
+        DeleteObject(ii.hbmColor);
+    if (ii.hbmMask)
+        DeleteObject(ii.hbmMask);
+}
+
 void PaintImage(HWND hwnd, StaticState* st, HDC hdc, const RECT& rc)
 {
     DWORD style = Style(hwnd);
@@ -90,22 +112,8 @@ void PaintImage(HWND hwnd, StaticState* st, HDC hdc, const RECT& rc)
     if (Type(hwnd) == SS_ICON) {
         if (!st->icon)
             return;
-        int w = GetSystemMetrics(SM_CXICON), h = GetSystemMetrics(SM_CYICON);
-        ICONINFO ii = {};
-        if (GetIconInfo(st->icon, &ii)) {
-            BITMAP bm = {};
-            if (ii.hbmColor && GetObjectA(ii.hbmColor, sizeof(bm), &bm)) {
-                w = bm.bmWidth;
-                h = bm.bmHeight;
-            } else if (ii.hbmMask && GetObjectA(ii.hbmMask, sizeof(bm), &bm)) {
-                w = bm.bmWidth;
-                h = bm.bmHeight / 2;
-            }
-            if (ii.hbmColor)
-                DeleteObject(ii.hbmColor);
-            if (ii.hbmMask)
-                DeleteObject(ii.hbmMask);
-        }
+        int w, h;
+        IconSize(st->icon, w, h);
         int x = center ? (rc.right - w) / 2 : 0;
         int y = center ? (rc.bottom - h) / 2 : 0;
         DrawIconEx(hdc, x, y, st->icon, w, h, 0, nullptr, DI_NORMAL);
@@ -172,8 +180,11 @@ void FitToImage(HWND hwnd, int w, int h)
 void SetIcon(HWND hwnd, StaticState* st, HICON icon)
 {
     st->icon = icon;
-    if (icon)
-        FitToImage(hwnd, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    if (icon) {
+        int w, h;
+        IconSize(icon, w, h);
+        FitToImage(hwnd, w, h);
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

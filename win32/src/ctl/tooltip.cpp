@@ -5,11 +5,14 @@
 // mouse or the activation, appears below the pointer with the tool's text. A button press hides
 // it until the pointer leaves the tool. While a tool is being hovered, a short polling timer
 // notices when the pointer has left it, even if the tool's window no longer sees the mouse.
+// Tools added with TTF_SUBCLASS need no relaying: the tip subclasses the tool's window and relays
+// its mouse messages itself.
 #include <commctrl.h>
 
 #include "ctl/ctl_common.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,77 @@ struct TipState {
     bool suppressed = false;  // a click hid the tip; nothing more until the pointer leaves
     std::string shownText;
 };
+
+// Windows subclassed for TTF_SUBCLASS tools: their previous procedure and the tips to relay to.
+struct Subclass {
+    WNDPROC orig = nullptr;
+    std::vector<HWND> tips;
+};
+
+std::map<HWND, Subclass>& Subclasses()
+{
+    static std::map<HWND, Subclass> map;
+    return map;
+}
+
+LRESULT CALLBACK RelayingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    auto it = Subclasses().find(hwnd);
+    if (it == Subclasses().end())
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    WNDPROC orig = it->second.orig;
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+        MSG m = {};
+        m.hwnd = hwnd;
+        m.message = msg;
+        m.wParam = wp;
+        m.lParam = lp;
+        std::vector<HWND> tips = it->second.tips;
+        for (HWND tip : tips)
+            if (IsWindow(tip))
+                SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&m);
+    } else if (msg == WM_NCDESTROY) {
+        if ((WNDPROC)GetWindowLongPtrA(hwnd, GWLP_WNDPROC) == RelayingProc)
+            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, (LONG_PTR)orig);
+        Subclasses().erase(it);
+    }
+    return CallWindowProcA(orig, hwnd, msg, wp, lp);
+}
+
+void AttachRelay(HWND target, HWND tip)
+{
+    if (!IsWindow(target))
+        return;
+    auto it = Subclasses().find(target);
+    if (it == Subclasses().end()) {
+        Subclass sc;
+        sc.orig = (WNDPROC)SetWindowLongPtrA(target, GWLP_WNDPROC, (LONG_PTR)RelayingProc);
+        if (!sc.orig)
+            return;
+        it = Subclasses().emplace(target, sc).first;
+    }
+    if (std::find(it->second.tips.begin(), it->second.tips.end(), tip) == it->second.tips.end())
+        it->second.tips.push_back(tip);
+}
+
+void DetachRelay(HWND target, HWND tip)
+{
+    auto it = Subclasses().find(target);
+    if (it == Subclasses().end())
+        return;
+    auto& tips = it->second.tips;
+    tips.erase(std::remove(tips.begin(), tips.end(), tip), tips.end());
+    // Unhook only when nobody subclassed the window after us; otherwise keep forwarding.
+    if (tips.empty() && IsWindow(target) && (WNDPROC)GetWindowLongPtrA(target, GWLP_WNDPROC) == RelayingProc) {
+        SetWindowLongPtrA(target, GWLP_WNDPROC, (LONG_PTR)it->second.orig);
+        Subclasses().erase(it);
+    }
+}
+
+HWND RelayTarget(const Tool& t)
+{
+    return (t.flags & TTF_IDISHWND) ? (HWND)t.id : t.hwnd;
+}
 
 int FindTool(TipState* st, HWND hwnd, UINT_PTR id)
 {
@@ -266,6 +340,9 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     switch (msg) {
     case WM_NCDESTROY:
+        for (const Tool& t : st->tools)
+            if (t.flags & TTF_SUBCLASS)
+                DetachRelay(RelayTarget(t), hwnd);
         SetState<TipState>(hwnd, nullptr);
         delete st;
         return DefWindowProcA(hwnd, msg, wp, lp);
@@ -317,6 +394,8 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             st->tools[existing] = t;
         else
             st->tools.push_back(t);
+        if (t.flags & TTF_SUBCLASS)
+            AttachRelay(RelayTarget(t), hwnd);
         return TRUE;
     }
     case TTM_DELTOOLA: {
@@ -334,7 +413,15 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         } else if (i < st->current) {
             --st->current;
         }
+        Tool gone = st->tools[i];
         st->tools.erase(st->tools.begin() + i);
+        if (gone.flags & TTF_SUBCLASS) {
+            bool stillUsed = false;
+            for (const Tool& t : st->tools)
+                stillUsed |= (t.flags & TTF_SUBCLASS) && RelayTarget(t) == RelayTarget(gone);
+            if (!stillUsed)
+                DetachRelay(RelayTarget(gone), hwnd);
+        }
         return 0;
     }
     case TTM_UPDATETIPTEXTA: {
