@@ -557,22 +557,30 @@ TEST_F(X11Driver, TypingGivesKeysTextAndRepeats) {
 
     Tool({"xdotool", "type", "--delay", "15", "Hi, 世界!"});
     PumpFor(100);
-    std::string text;
-    for (const Event& e : events_)
-        if (e.type == EventType::Char) text += e.text;
+    // Keys carry their text (for TranslateMessage); characters no key names come as Char.
+    std::string text, chars;
+    for (const Event& e : events_) {
+        if (e.type == EventType::KeyDown || e.type == EventType::Char) text += e.text;
+        if (e.type == EventType::Char) chars += e.text;
+    }
     EXPECT_EQ(text, "Hi, 世界!");
+    EXPECT_EQ(chars, "世界");
 
     events_.clear();
     Tool({"xdotool", "key", "shift+1", "F5", "Left", "ctrl+c", "Delete"});
     PumpFor(100);
     std::vector<unsigned> downs;
-    std::string chars;
+    std::vector<std::string> texts;
     for (const Event& e : events_) {
-        if (e.type == EventType::KeyDown) downs.push_back(e.vk);
-        if (e.type == EventType::Char) chars += e.text;
+        if (e.type == EventType::KeyDown) {
+            downs.push_back(e.vk);
+            texts.push_back(e.text);
+        }
+        EXPECT_NE(e.type, EventType::Char);
     }
     EXPECT_EQ(downs, (std::vector<unsigned>{kVkShift, '1', kVkF5, kVkLeft, kVkControl, 'C', kVkDelete}));
-    EXPECT_EQ(chars, "!\x03") << "Delete types nothing; Ctrl+C is the control character";
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "!", "", "", "", "\x03", ""}))
+        << "Delete types nothing; Ctrl+C is the control character";
 
     events_.clear();
     Tool({"xdotool", "keydown", "a", "sleep", "1", "keyup", "a"});

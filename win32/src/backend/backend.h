@@ -67,7 +67,8 @@ enum class EventType {
     ButtonDown,     // x, y, button (1 left, 2 middle, 3 right)
     ButtonUp,       // x, y, button
     Wheel,          // x, y, delta (120 per notch, positive away from the user)
-    KeyDown,        // vk, scan, repeat; the window with the native keyboard focus is `window`
+    KeyDown,        // vk, scan, repeat, text (what the key types, for TranslateMessage); the window with
+                    // the native keyboard focus is `window`. Modifiers come as VK_SHIFT/VK_CONTROL/VK_MENU.
     KeyUp,          // vk, scan
     Char,           // text (UTF-8), one or more characters
     Expose,         // window, rect (window coordinates)
@@ -79,7 +80,8 @@ enum class EventType {
     Leave,          // window
     Iconified,      // window
     Restored,       // window
-    GlobalKeyDown,  // vk: a key pressed anywhere on the display (low-level hook source)
+    GlobalKeyDown,  // vk: a key pressed anywhere on the display (low-level hook source); modifiers
+                    // come with their left/right codes (VK_LCONTROL ...), as a low-level hook sees them
     GlobalKeyUp,    // vk
     DisplayLost,    // the connection to the display is gone; the program must end
 };

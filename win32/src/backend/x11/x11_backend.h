@@ -12,6 +12,7 @@
 #pragma once
 
 #include "backend/backend.h"
+#include "backend/x11/x11.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,9 +27,6 @@
 #include <unordered_map>
 
 namespace w32::x11 {
-
-// Opens the display named by DISPLAY; null when it cannot be opened.
-std::unique_ptr<Backend> CreateX11Backend();
 
 class X11Backend final : public Backend {
 public:
