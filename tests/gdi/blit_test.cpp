@@ -62,7 +62,7 @@ COLORREF ScreenAt(int x, int y) { return RGB(x, y, 7); }
 
 }  // namespace
 
-TEST(BitBlt, RasterOperations) {
+TEST(GdiBitBlt, RasterOperations) {
     const COLORREF src = RGB(0x0F, 0xF0, 0x55), dst = RGB(0x33, 0x0F, 0xFF), pat = RGB(0x81, 0x42, 0x24);
     struct {
         DWORD rop;
@@ -94,7 +94,7 @@ TEST(BitBlt, RasterOperations) {
     }
 }
 
-TEST(BitBlt, CopiesOnlyTheBlockAndOnlyExistingSourcePixels) {
+TEST(GdiBitBlt, CopiesOnlyTheBlockAndOnlyExistingSourcePixels) {
     std::map<COLORREF, char> legend = {{kBg, '.'}, {RGB(1, 1, 1), 'a'}, {RGB(2, 2, 2), 'b'}};
     Canvas s(2, 2, RGB(1, 1, 1));
     s.Set(1, 1, RGB(2, 2, 2));
@@ -107,14 +107,14 @@ TEST(BitBlt, CopiesOnlyTheBlockAndOnlyExistingSourcePixels) {
     EXPECT_TRUE(BitBlt(d.dc, 0, 3, 1, 1, nullptr, 0, 0, WHITENESS));
 }
 
-TEST(BitBlt, OverlappingBlitOntoItself) {
+TEST(GdiBitBlt, OverlappingBlitOntoItself) {
     Canvas cv(5, 1);
     for (int x = 0; x < 5; ++x) cv.Set(x, 0, RGB(x, 0, 0));
     BitBlt(cv.dc, 1, 0, 4, 1, cv.dc, 0, 0, SRCCOPY);
     for (int x = 0; x < 5; ++x) EXPECT_EQ(cv.At(x, 0), RGB(x == 0 ? 0 : x - 1, 0, 0)) << x;
 }
 
-TEST(StretchBlt, IntegerEnlargementFastPathMatchesTheClippedPath) {
+TEST(GdiStretchBlt, IntegerEnlargementFastPathMatchesTheClippedPath) {
     Canvas src(13, 13);
     for (int y = 0; y < 13; ++y)
         for (int x = 0; x < 13; ++x) src.Set(x, y, RGB(x * 7, y * 11, x ^ y));
@@ -134,7 +134,7 @@ TEST(StretchBlt, IntegerEnlargementFastPathMatchesTheClippedPath) {
         }
 }
 
-TEST(StretchBlt, ShrinksMirrorsAndSamplesPixelCentres) {
+TEST(GdiStretchBlt, ShrinksMirrorsAndSamplesPixelCentres) {
     Canvas src(4, 1);
     for (int x = 0; x < 4; ++x) src.Set(x, 0, RGB(x, 0, 0));
     Canvas d(4, 1, kBg);
@@ -147,7 +147,7 @@ TEST(StretchBlt, ShrinksMirrorsAndSamplesPixelCentres) {
     EXPECT_FALSE(StretchBlt(d.dc, 0, 0, 1, 1, src.dc, 0, 0, 0, 1, SRCCOPY)) << "an empty source";
 }
 
-TEST(Bitmaps, MonochromeAndColourConvertThroughTheDcColours) {
+TEST(GdiBitmaps, MonochromeAndColourConvertThroughTheDcColours) {
     // 1 bits are white; blitted to colour they take the background colour, 0 bits the text colour.
     const BYTE rows[] = {0xA0, 0x00};  // 1 0 1 0
     HBITMAP mono = CreateBitmap(4, 1, 1, 1, rows);
@@ -186,7 +186,7 @@ TEST(Bitmaps, MonochromeAndColourConvertThroughTheDcColours) {
     DeleteDC(mdc);
 }
 
-TEST(Bitmaps, BottomUpDibSectionsAndDibTransfers) {
+TEST(GdiBitmaps, BottomUpDibSectionsAndDibTransfers) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = 2;
@@ -221,7 +221,7 @@ TEST(Bitmaps, BottomUpDibSectionsAndDibTransfers) {
     DeleteDC(dc);
 }
 
-TEST(DisplayDC, ReadsTheScreenAndBlackBeyondIt) {
+TEST(GdiDisplayDC, ReadsTheScreenAndBlackBeyondIt) {
     auto fake = std::make_unique<FakeScreen>();
     FakeScreen* screen = fake.get();
     w32::SetBackend(std::move(fake));

@@ -63,7 +63,7 @@ void SampleFrame(HDC dc, int L, int T, int R, int B) {
 
 // Grey outside and white inside along the top and the left, white outside and grey inside along
 // the bottom and the right; the top-right corner stays unpainted.
-TEST(Frames, EtchedFrame) {
+TEST(GdiFrames, EtchedFrame) {
     Canvas cv(10, 8, kBg);
     EtchedFrame(cv.dc, 1, 1, 9, 7);
     EXPECT_TRUE(PictureIs(cv.Picture(kLegend), {
@@ -81,7 +81,7 @@ TEST(Frames, EtchedFrame) {
 // A grey line just outside the rectangle and a white one on its first row and column along the top
 // and the left; a grey line on its last row and column and a white one just outside along the
 // bottom and the right.
-TEST(Frames, SampleFrame) {
+TEST(GdiFrames, SampleFrame) {
     Canvas cv(10, 8, kBg);
     SampleFrame(cv.dc, 2, 2, 8, 6);
     EXPECT_TRUE(PictureIs(cv.Picture(kLegend), {
@@ -98,7 +98,7 @@ TEST(Frames, SampleFrame) {
 
 // The colour swatch: a grey outline with a white inside at 5 pixels in, the colour 6 pixels in, and
 // the sample frame round the client area, whose outside half falls off the surface.
-TEST(Frames, ColourSwatch) {
+TEST(GdiFrames, ColourSwatch) {
     const int W = 16, H = 14;
     const COLORREF color = RGB(255, 128, 0);
     Canvas cv(W, H, kBg);
@@ -132,7 +132,7 @@ TEST(Frames, ColourSwatch) {
 // The magnifier: 13 x 13 pixels stretched ten times over 130 x 130, a 2-pixel grey Rectangle(1, 1,
 // 130, 130), a 1-pixel white Rectangle(2, 2, 129, 129), and a 2-pixel R2_NOT Rectangle(60, 60, 70,
 // 70) round the block of the centre pixel, all with the hollow brush.
-TEST(Frames, MagnifierPicture) {
+TEST(GdiFrames, MagnifierPicture) {
     gditest::LeakGuard guard;
     auto source = [](int i, int j) { return RGB(i * 19, j * 19, 100); };
     Canvas src(13, 13);

@@ -29,7 +29,7 @@ HICON RedLeftIcon() {
 
 }  // namespace
 
-TEST(Icons, ColourIconWithMask) {
+TEST(GdiIcons, ColourIconWithMask) {
     gditest::LeakGuard guard;
     HICON icon = RedLeftIcon();
     ASSERT_NE(icon, nullptr);
@@ -51,7 +51,7 @@ TEST(Icons, ColourIconWithMask) {
     EXPECT_FALSE(DrawIconEx(cv.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
 }
 
-TEST(Icons, MonochromeAndXorIcon) {
+TEST(GdiIcons, MonochromeAndXorIcon) {
     // AND 0 XOR 0: black; AND 0 XOR 1: white; AND 1 XOR 0: transparent; AND 1 XOR 1: inverted.
     const BYTE andBits[] = {0x30, 0x00}, xorBits[] = {0x50, 0x00};
     HICON icon = CreateIcon(nullptr, 4, 1, 1, 1, andBits, xorBits);
@@ -76,7 +76,7 @@ TEST(Icons, MonochromeAndXorIcon) {
     DestroyIcon(copy);
 }
 
-TEST(Cursors, MasksAndHotSpotReachTheDisplay) {
+TEST(GdiCursors, MasksAndHotSpotReachTheDisplay) {
     gditest::LeakGuard guard;
     BYTE andBits[2 * 16], xorBits[2 * 16];
     for (int i = 0; i < 32; ++i) andBits[i] = BYTE(i * 7), xorBits[i] = BYTE(~i);
@@ -105,7 +105,7 @@ TEST(Cursors, MasksAndHotSpotReachTheDisplay) {
     EXPECT_TRUE(img.andMask.empty());
 }
 
-TEST(Icons, ArgbImageForTheWindowManager) {
+TEST(GdiIcons, ArgbImageForTheWindowManager) {
     HICON icon = RedLeftIcon();
     w32::IconImage img;
     ASSERT_TRUE(w32::gdi::GetIconImage(icon, img));

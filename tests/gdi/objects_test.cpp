@@ -7,7 +7,7 @@
 
 using gditest::Canvas;
 
-TEST(Objects, SelectReturnsThePreviousObjectAndDefaultsAreStock) {
+TEST(GdiObjects, SelectReturnsThePreviousObjectAndDefaultsAreStock) {
     gditest::LeakGuard guard;
     HDC dc = CreateCompatibleDC(nullptr);
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
@@ -28,7 +28,7 @@ TEST(Objects, SelectReturnsThePreviousObjectAndDefaultsAreStock) {
     EXPECT_TRUE(DeleteDC(dc));
 }
 
-TEST(Objects, DeletingASelectedObjectFailsUntilItIsDeselected) {
+TEST(GdiObjects, DeletingASelectedObjectFailsUntilItIsDeselected) {
     gditest::LeakGuard guard;
     Canvas cv(2, 2);
     HBRUSH br = CreateSolidBrush(RGB(1, 1, 1));
@@ -50,7 +50,7 @@ TEST(Objects, DeletingASelectedObjectFailsUntilItIsDeselected) {
     EXPECT_TRUE(DeleteObject(pen));
 }
 
-TEST(Objects, StockObjectsSurviveDeleteObject) {
+TEST(GdiObjects, StockObjectsSurviveDeleteObject) {
     HGDIOBJ pen = GetStockObject(WHITE_PEN);
     EXPECT_TRUE(DeleteObject(pen));
     EXPECT_EQ(GetObjectType(pen), DWORD(OBJ_PEN));
@@ -61,7 +61,7 @@ TEST(Objects, StockObjectsSurviveDeleteObject) {
     EXPECT_EQ(GetStockObject(-1), nullptr);
 }
 
-TEST(Objects, GetObjectDescribesPensBrushesAndBitmaps) {
+TEST(GdiObjects, GetObjectDescribesPensBrushesAndBitmaps) {
     gditest::LeakGuard guard;
     HPEN pen = CreatePen(PS_DOT, 1, RGB(1, 2, 3));
     LOGPEN lp{};
@@ -92,7 +92,7 @@ TEST(Objects, GetObjectDescribesPensBrushesAndBitmaps) {
     for (HGDIOBJ h : {HGDIOBJ(pen), HGDIOBJ(wide), HGDIOBJ(br), HGDIOBJ(bmp), HGDIOBJ(rgn)}) DeleteObject(h);
 }
 
-TEST(BadInput, DeletedForgedAndWrongKindHandlesFailCleanly) {
+TEST(GdiBadInput, DeletedForgedAndWrongKindHandlesFailCleanly) {
     HDC dc = CreateCompatibleDC(nullptr);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);
     HRGN rgn = CreateRectRgn(0, 0, 1, 1);
@@ -155,7 +155,7 @@ TEST(BadInput, DeletedForgedAndWrongKindHandlesFailCleanly) {
     DeleteDC(freshDc);
 }
 
-TEST(Objects, CountsFollowCreationAndDeletion) {
+TEST(GdiObjects, CountsFollowCreationAndDeletion) {
     DWORD pens = W32GetGdiObjectCount(OBJ_PEN), all = W32GetGdiObjectCount(0);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);
     EXPECT_EQ(W32GetGdiObjectCount(OBJ_PEN), pens + 1);
@@ -165,7 +165,7 @@ TEST(Objects, CountsFollowCreationAndDeletion) {
 }
 
 // 10,000 rounds of what a paint handler does leave the live counts where they were.
-TEST(Objects, TenThousandPaintRoundsLeakNothing) {
+TEST(GdiObjects, TenThousandPaintRoundsLeakNothing) {
     Canvas cv(32, 32);
     gditest::LeakGuard guard;
     for (int i = 0; i < 10000; ++i) {
@@ -194,7 +194,7 @@ TEST(Objects, TenThousandPaintRoundsLeakNothing) {
     }
 }
 
-TEST(Png, SavesBitmapsAndDCs) {
+TEST(GdiPng, SavesBitmapsAndDCs) {
     // A sampler of the primitives, saved for a person to look at.
     Canvas cv(240, 160, RGB(204, 204, 204));
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 255));

@@ -53,7 +53,7 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-TEST(Lines, StopBeforeTheEndPoint) {
+TEST(GdiLines, StopBeforeTheEndPoint) {
     RunCases({
         {"horizontal, left to right", 8, 3, PS_SOLID, 1, false, [](HDC dc) { Line(dc, 1, 1, 6, 1); },
          {"........", ".#####..", "........"}},
@@ -88,7 +88,7 @@ TEST(Lines, StopBeforeTheEndPoint) {
     });
 }
 
-TEST(Lines, CurrentPositionFollowsLineTo) {
+TEST(GdiLines, CurrentPositionFollowsLineTo) {
     Canvas cv(4, 4);
     POINT old{};
     MoveToEx(cv.dc, 1, 2, &old);
@@ -100,7 +100,7 @@ TEST(Lines, CurrentPositionFollowsLineTo) {
     EXPECT_EQ(pos.y, 3);
 }
 
-TEST(Lines, DottedPenPaintsGapsInOpaqueModeOnly) {
+TEST(GdiLines, DottedPenPaintsGapsInOpaqueModeOnly) {
     for (int mode : {OPAQUE, TRANSPARENT}) {
         Canvas cv(14, 1, kBg);
         SetBkColor(cv.dc, kBrush);
@@ -110,7 +110,7 @@ TEST(Lines, DottedPenPaintsGapsInOpaqueModeOnly) {
     }
 }
 
-TEST(Rectangle, PixelRules) {
+TEST(GdiRectangle, PixelRules) {
     RunCases({
         {"1-pixel pen on the outermost columns and rows, brush inside", 8, 6, PS_SOLID, 1, true,
          [](HDC dc) { Rectangle(dc, 1, 1, 6, 5); },
@@ -134,7 +134,7 @@ TEST(Rectangle, PixelRules) {
     });
 }
 
-TEST(Rectangle, Rop2NotInvertsEveryPixelOfTheFigureOnce) {
+TEST(GdiRectangle, Rop2NotInvertsEveryPixelOfTheFigureOnce) {
     Canvas cv(12, 12);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x) cv.Set(x, y, RGB(x * 20, y * 20, 77));
@@ -158,7 +158,7 @@ TEST(Rectangle, Rop2NotInvertsEveryPixelOfTheFigureOnce) {
     DeleteObject(pen);
 }
 
-TEST(Rop2, TableOfModes) {
+TEST(GdiRop2, TableOfModes) {
     const COLORREF dst = RGB(0x0F, 0xF0, 0x55), pen = RGB(0x33, 0x0F, 0xFF);
     struct {
         int rop;
@@ -213,7 +213,7 @@ void ExpectEllipseShape(const Canvas& cv, int l, int t, int r, int b, bool pen) 
     EXPECT_TRUE(touches[0] && touches[1] && touches[2] && touches[3]);
 }
 
-TEST(Ellipse, StaysInsideItsBoundsLessTheRightAndBottomEdges) {
+TEST(GdiEllipse, StaysInsideItsBoundsLessTheRightAndBottomEdges) {
     for (int penStyle : {PS_SOLID, PS_NULL}) {
         Canvas cv(16, 14, kBg);
         WithPenBrush(cv.dc, penStyle, 1, true, [&] { Ellipse(cv.dc, 2, 2, 13, 12); });
@@ -222,7 +222,7 @@ TEST(Ellipse, StaysInsideItsBoundsLessTheRightAndBottomEdges) {
     }
 }
 
-TEST(Ellipse, SmallCircle) {
+TEST(GdiEllipse, SmallCircle) {
     // A regression picture of the classic 7 x 7 circle.
     Canvas cv(9, 9, kBg);
     WithPenBrush(cv.dc, PS_SOLID, 1, true, [&] { Ellipse(cv.dc, 1, 1, 8, 8); });
@@ -230,14 +230,14 @@ TEST(Ellipse, SmallCircle) {
                                                 ".#ooooo#.", "..#ooo#..", "...###...", "........."}));
 }
 
-TEST(Ellipse, WidePenGrowsHalfItsWidthOutwards) {
+TEST(GdiEllipse, WidePenGrowsHalfItsWidthOutwards) {
     Canvas cv(18, 16, kBg);
     WithPenBrush(cv.dc, PS_SOLID, 2, true, [&] { Ellipse(cv.dc, 3, 3, 14, 13); });
     // The outline centre box is [3, 13] x [3, 12]; a 2-pixel pen reaches one pixel further out.
     ExpectEllipseShape(cv, 2, 2, 15, 14, true);
 }
 
-TEST(RoundRect, CornersAreCutAndEdgesAreStraight) {
+TEST(GdiRoundRect, CornersAreCutAndEdgesAreStraight) {
     Canvas cv(14, 12, kBg);
     WithPenBrush(cv.dc, PS_SOLID, 1, true, [&] { RoundRect(cv.dc, 1, 1, 13, 11, 6, 6); });
     ExpectEllipseShape(cv, 1, 1, 13, 11, true);
@@ -251,7 +251,7 @@ TEST(RoundRect, CornersAreCutAndEdgesAreStraight) {
     EXPECT_EQ(plain.Picture(kLegend), rect.Picture(kLegend));
 }
 
-TEST(Polygon, FillsInsideAndOutlinesEveryVertex) {
+TEST(GdiPolygon, FillsInsideAndOutlinesEveryVertex) {
     RunCases({
         {"null pen: left and top edges in, right and bottom out", 9, 9, PS_NULL, 1, true,
          [](HDC dc) {
@@ -269,7 +269,7 @@ TEST(Polygon, FillsInsideAndOutlinesEveryVertex) {
     });
 }
 
-TEST(Fills, FillRectFrameRectInvertRectPatBlt) {
+TEST(GdiFills, FillRectFrameRectInvertRectPatBlt) {
     const COLORREF white = RGB(255, 255, 255);
     std::map<COLORREF, char> legend = {{kBg, '.'}, {kBrush, 'o'}, {white, 'w'}, {RGB(245, 235, 225), 'i'},
                                        {RGB(0, 0, 0), 'k'}};
@@ -318,7 +318,7 @@ TEST(Fills, FillRectFrameRectInvertRectPatBlt) {
     }
 }
 
-TEST(Fills, FillRectTakesASystemColourIndexPlusOne) {
+TEST(GdiFills, FillRectTakesASystemColourIndexPlusOne) {
     Canvas cv(3, 1, kBg);
     RECT a{0, 0, 1, 1}, b{1, 0, 2, 1};
     EXPECT_TRUE(FillRect(cv.dc, &a, reinterpret_cast<HBRUSH>(COLOR_3DSHADOW + 1)));
@@ -329,7 +329,7 @@ TEST(Fills, FillRectTakesASystemColourIndexPlusOne) {
     EXPECT_FALSE(FillRect(cv.dc, &a, reinterpret_cast<HBRUSH>(0x12345678))) << "a forged brush is refused";
 }
 
-TEST(Fills, FocusRectInvertsEveryOtherFramePixelAndUndoesItself) {
+TEST(GdiFills, FocusRectInvertsEveryOtherFramePixelAndUndoesItself) {
     Canvas cv(8, 6, RGB(0, 0, 0));
     RECT r{1, 1, 7, 5};
     DrawFocusRect(cv.dc, &r);
@@ -339,7 +339,7 @@ TEST(Fills, FocusRectInvertsEveryOtherFramePixelAndUndoesItself) {
     EXPECT_TRUE(PictureIs(cv.Picture(legend), {"........", "........", "........", "........", "........", "........"}));
 }
 
-TEST(Fills, DrawEdgeUsesTheClassicColoursAndAdjusts) {
+TEST(GdiFills, DrawEdgeUsesTheClassicColoursAndAdjusts) {
     Canvas cv(6, 5, kBg);
     auto sys = [&](int index) {
         Canvas probe(1, 1);
@@ -361,7 +361,7 @@ TEST(Fills, DrawEdgeUsesTheClassicColoursAndAdjusts) {
     EXPECT_EQ(cv.At(2, 2), kBg) << "no BF_MIDDLE, no fill";
 }
 
-TEST(Pixels, SetAndGetWithExclusiveEdges) {
+TEST(GdiPixels, SetAndGetWithExclusiveEdges) {
     Canvas cv(4, 3, kBg);
     EXPECT_EQ(SetPixel(cv.dc, 3, 2, kPen), kPen);
     EXPECT_EQ(GetPixel(cv.dc, 3, 2), kPen);
@@ -376,7 +376,7 @@ TEST(Pixels, SetAndGetWithExclusiveEdges) {
 }
 
 // Extreme coordinates: clipped with 64-bit arithmetic, no overflow, the right pixels.
-TEST(BadInput, CoordinatesAtTheEndsOfTheIntRange) {
+TEST(GdiBadInput, CoordinatesAtTheEndsOfTheIntRange) {
     const int lo = INT_MIN, hi = INT_MAX;
     RunCases({
         {"line across the whole int range", 6, 3, PS_SOLID, 1, false, [&](HDC dc) { Line(dc, lo, 1, hi, 1); },

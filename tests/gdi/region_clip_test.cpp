@@ -32,7 +32,7 @@ void Fill(HDC dc, int l, int t, int r, int b) {
 
 }  // namespace
 
-TEST(Regions, RectangleEdgesAreExclusive) {
+TEST(GdiRegions, RectangleEdgesAreExclusive) {
     HRGN r = CreateRectRgn(2, 3, 5, 7);
     EXPECT_TRUE(PtInRegion(r, 2, 3));
     EXPECT_TRUE(PtInRegion(r, 4, 6));
@@ -54,7 +54,7 @@ TEST(Regions, RectangleEdgesAreExclusive) {
     DeleteObject(r);
 }
 
-TEST(Regions, CombineModes) {
+TEST(GdiRegions, CombineModes) {
     struct {
         int mode;
         int kind;
@@ -85,7 +85,7 @@ TEST(Regions, CombineModes) {
     for (HRGN h : {a, e, left, right}) DeleteObject(h);
 }
 
-TEST(Regions, RoundRectRegion) {
+TEST(GdiRegions, RoundRectRegion) {
     // Zero corners: exactly the rectangle, right and bottom excluded.
     HRGN r = CreateRoundRectRgn(0, 1, 6, 5, 0, 0);
     EXPECT_TRUE(PictureIs(RegionPicture(r, 7, 6), {".......", "######.", "######.", "######.", "######.", "......."}));
@@ -113,7 +113,7 @@ TEST(Regions, RoundRectRegion) {
     DeleteObject(big);
 }
 
-TEST(Clipping, ClipRectsAndRegionsLimitDrawing) {
+TEST(GdiClipping, ClipRectsAndRegionsLimitDrawing) {
     Canvas cv(8, 5, kBg);
     RECT box;
     EXPECT_EQ(GetClipBox(cv.dc, &box), SIMPLEREGION);
@@ -146,7 +146,7 @@ TEST(Clipping, ClipRectsAndRegionsLimitDrawing) {
     for (HRGN h : {r, more}) DeleteObject(h);
 }
 
-TEST(Clipping, ClipIsInDeviceCoordinatesAndOriginsMoveDrawing) {
+TEST(GdiClipping, ClipIsInDeviceCoordinatesAndOriginsMoveDrawing) {
     Canvas cv(8, 4, kBg);
     POINT old;
     SetViewportOrgEx(cv.dc, 3, 1, &old);
@@ -169,7 +169,7 @@ TEST(Clipping, ClipIsInDeviceCoordinatesAndOriginsMoveDrawing) {
     EXPECT_EQ(pt.x, 2);
 }
 
-TEST(SaveDC, RestoresOriginsClipObjectsAndAttributes) {
+TEST(GdiSaveDC, RestoresOriginsClipObjectsAndAttributes) {
     gditest::LeakGuard guard;
     Canvas cv(6, 3, kBg);
     HPEN pen = CreatePen(PS_SOLID, 1, kInk);

@@ -22,7 +22,7 @@ std::vector<std::string> Picture(const std::vector<uint32_t>& px, int w, int h) 
 
 }  // namespace
 
-TEST(SurfaceDC, DrawsAtItsOriginInsideItsVisibleRegion) {
+TEST(GdiSurfaceDC, DrawsAtItsOriginInsideItsVisibleRegion) {
     gditest::LeakGuard guard;
     const int W = 8, H = 5;
     std::vector<uint32_t> px(W * H, 0);
@@ -69,7 +69,7 @@ TEST(SurfaceDC, DrawsAtItsOriginInsideItsVisibleRegion) {
     DeleteDC(mem);
 }
 
-TEST(TextPrimitives, MonoMaskAndFillAreLogicalAndClipped) {
+TEST(GdiTextPrimitives, MonoMaskAndFillAreLogicalAndClipped) {
     gditest::Canvas cv(8, 4, RGB(0, 0, 0));
     SetViewportOrgEx(cv.dc, 1, 0, nullptr);
     IntersectClipRect(cv.dc, 0, 0, 5, 4);  // device columns 1..5
