@@ -495,6 +495,24 @@ TEST_F(Dialogs, MessageBoxWrapsItsTextAndFitsAroundIt) {
     DestroyWindow(owner);
 }
 
+// The dialog font made from the template and everything a message box creates go with the windows.
+// (Shared icons stay loaded, so one round runs before counting.)
+TEST_F(Dialogs, DialogsAndMessageBoxesLeakNoGdiObjects) {
+    auto round = [] {
+        HWND dlg = CreateDialogParamA(self(), MAKEINTRESOURCEA(301), nullptr, recordingProc, 0);
+        ShowWindow(dlg, SW_SHOW);
+        w32::headless::RunUntilIdle();
+        DestroyWindow(dlg);
+        w32::headless::PostIdleStep([] { w32::headless::Tap(VK_RETURN); });
+        MessageBoxA(nullptr, "消息", "标题", MB_OKCANCEL | MB_ICONINFORMATION);
+    };
+    round();
+    DWORD before = W32GetGdiObjectCount(0);
+    round();
+    round();
+    EXPECT_EQ(W32GetGdiObjectCount(0), before);
+}
+
 }  // namespace
 
 #ifdef APP_RES_FILE
