@@ -8,12 +8,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "xserver.h"
 
@@ -242,6 +244,96 @@ TEST_F(X11Driver, WindowManagerProtocolsAndIconify) {
     backend_->ShowTopLevel(1, true);
     EXPECT_TRUE(PumpUntil([&] { return Count(EventType::Restored, 1) == 1; }));
     EXPECT_EQ(Count(EventType::Iconified, 1), 1);
+
+    // Activation goes through the window manager and comes back as focus.
+    Open(2, IRect{400, 100, 600, 200}, WindowKind::Normal, "Second", 0x654321);
+    backend_->Activate(1);
+    EXPECT_TRUE(PumpUntil([&] {
+        const Event* in = Last(EventType::FocusIn);
+        return in && in->window == 1;
+    }));
+    backend_->Activate(2);
+    EXPECT_TRUE(PumpUntil([&] {
+        const Event* in = Last(EventType::FocusIn);
+        const Event* out = Last(EventType::FocusOut);
+        return in && in->window == 2 && out && out->window == 1;
+    }));
+}
+
+TEST_F(X11Driver, PointerButtonsWheelCrossingAndGrab) {
+    Start(false);
+    Open(1, IRect{100, 100, 300, 200}, WindowKind::Normal, "Pointer", 0);
+    Tool({"xdotool", "mousemove", "500", "500", "sleep", "0.05", "mousemove", "150", "130", "sleep", "0.05", "click",
+          "1", "click", "3", "click", "4", "click", "5", "click", "5", "mousemove", "500", "500"});
+    PumpFor(50);
+    std::vector<std::tuple<EventType, int, int, int>> seen;  // type, x, y, button or wheel delta
+    for (const Event& e : events_) {
+        if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp) seen.push_back({e.type, e.x, e.y, e.button});
+        if (e.type == EventType::Wheel) seen.push_back({e.type, e.x, e.y, e.delta});
+    }
+    using T = std::tuple<EventType, int, int, int>;
+    EXPECT_EQ(seen, (std::vector<T>{T{EventType::ButtonDown, 150, 130, 1}, T{EventType::ButtonUp, 150, 130, 1},
+                                    T{EventType::ButtonDown, 150, 130, 3}, T{EventType::ButtonUp, 150, 130, 3},
+                                    T{EventType::Wheel, 150, 130, 120}, T{EventType::Wheel, 150, 130, -120},
+                                    T{EventType::Wheel, 150, 130, -120}}));
+    EXPECT_EQ(Count(EventType::Enter, 1), 1);
+    EXPECT_EQ(Count(EventType::Leave, 1), 1);
+
+    // Captured, the window sees the pointer far outside it, in screen coordinates.
+    events_.clear();
+    Tool({"xdotool", "mousemove", "150", "130"});
+    backend_->GrabPointer(1, true);
+    Tool({"xdotool", "mousemove", "700", "650", "sleep", "0.05"});
+    PumpFor(30);
+    const Event* move = Last(EventType::PointerMove);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->window, 1u);
+    EXPECT_EQ(move->x, 700);
+    EXPECT_EQ(move->y, 650);
+    backend_->GrabPointer(1, false);
+    events_.clear();
+    Tool({"xdotool", "mousemove", "710", "660", "sleep", "0.05"});
+    PumpFor(30);
+    EXPECT_EQ(Count(EventType::PointerMove), 0) << "released: the pointer is another window's again";
+}
+
+TEST_F(X11Driver, ExposeSeriesBecomesOneRepaintAndWakeEndsAWait) {
+    Start(false);
+    Open(1, IRect{100, 100, 300, 300}, WindowKind::Utility, "", 0x777777);
+    // Another program's window shaped as two separate squares lies over ours; when it goes, our
+    // window is exposed in two rectangles: one Expose for their union.
+    const Window cover = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 100, 100, 200, 200, 0, 0, 0);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    XChangeWindowAttributes(peer_, cover, CWOverrideRedirect, &a);
+    XRectangle squares[] = {{10, 10, 20, 20}, {150, 120, 30, 40}};
+    XShapeCombineRectangles(peer_, cover, ShapeBounding, 0, 0, squares, 2, ShapeSet, Unsorted);
+    XMapRaised(peer_, cover);
+    XSync(peer_, False);
+    PumpFor(50);
+    events_.clear();
+    XUnmapWindow(peer_, cover);
+    XSync(peer_, False);
+    PumpUntil([&] { return Count(EventType::Expose, 1) > 0; });
+    PumpFor(50);
+    ASSERT_EQ(Count(EventType::Expose, 1), 1);
+    const IRect r = Last(EventType::Expose)->rect;
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.right, 180);
+    EXPECT_EQ(r.bottom, 160);
+
+    // Wake from another thread ends a long wait at once.
+    std::thread waker([this] {
+        usleep(50000);
+        backend_->Wake();
+    });
+    const uint64_t t0 = backend_->NowMs();
+    backend_->Wait(5000);
+    const uint64_t waited = backend_->NowMs() - t0;
+    waker.join();
+    EXPECT_GE(waited, 40u);
+    EXPECT_LT(waited, 1000u);
 }
 
 // ---- Windows on a bare server ------------------------------------------------------------------
