@@ -711,6 +711,22 @@ TEST_F(X11Driver, ScreenReadsSeeTheRootAndAreBlackPastTheEdge) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no X errors";
 }
 
+TEST_F(X11Driver, XErrorsFromGoneWindowsAreQuietOthersAreReported) {
+    Start(false);
+    Display* d = x_->NativeDisplay();
+    testing::internal::CaptureStderr();
+    XDestroyWindow(d, 0x7FFFFF);  // a window that is already gone: expected, quiet
+    XSync(d, False);
+    const std::string quiet = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(quiet, "");
+    testing::internal::CaptureStderr();
+    XFreePixmap(d, 0x7FFFFF);  // a fault of ours: reported, and the program goes on
+    XSync(d, False);
+    const std::string loud = testing::internal::GetCapturedStderr();
+    EXPECT_NE(loud.find("tintora: X error"), std::string::npos) << loud;
+    EXPECT_EQ(Pixel(0, 0) >> 24, 0u);
+}
+
 // ---- Ending ------------------------------------------------------------------------------------
 
 TEST(X11Process, LostDisplayEndsTheProgramWithinASecond) {
