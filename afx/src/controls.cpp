@@ -18,7 +18,7 @@ namespace {
 BOOL CreateStdControl(CWnd* pWnd, LPCTSTR lpszClass, LPCTSTR lpszText, DWORD dwStyle, const RECT& rect,
                    CWnd* pParentWnd, UINT nID) {
     return pWnd->CreateEx(0, lpszClass, lpszText, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, NULL);
+                          rect.bottom - rect.top, AfxSafeHwnd(pParentWnd), (HMENU)(UINT_PTR)nID, NULL);
 }
 }  // namespace
 
@@ -104,13 +104,13 @@ BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
     return CreateEx(0, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_NOPREFIX | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd->GetSafeHwnd(), NULL, NULL);
+                    CW_USEDEFAULT, CW_USEDEFAULT, AfxSafeHwnd(pParentWnd), NULL, NULL);
 }
 
 void CToolTipCtrl::FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) {
     std::memset(&ti, 0, sizeof(ti));
     ti.cbSize = sizeof(ti);
-    HWND hWnd = pWnd->GetSafeHwnd();
+    HWND hWnd = AfxSafeHwnd(pWnd);
     if (nIDTool == 0) {
         ti.hwnd = ::GetParent(hWnd);
         ti.uFlags = TTF_IDISHWND;

@@ -91,7 +91,7 @@ BOOL CDialog::CreateIndirect(LPCVOID lpDialogTemplate, CWnd* pParentWnd) {
         m_pParentWnd = pParentWnd;
     afx_impl::HookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), (LPCDLGTEMPLATEA)lpDialogTemplate,
-                                             pParentWnd->GetSafeHwnd(), &CDialog::AfxDlgProc, 0);
+                                             AfxSafeHwnd(pParentWnd), &CDialog::AfxDlgProc, 0);
     afx_impl::UnhookWindowCreate();
     if (!hWnd) {
         if (m_hWnd)

@@ -87,7 +87,7 @@ BOOL CGdiObject::CreateStockObject(int nIndex) {
     return TRUE;
 }
 
-BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap) { return Attach(::CreatePatternBrush((HBITMAP)pBitmap->GetSafeHandle())); }
+BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap) { return Attach(::CreatePatternBrush((HBITMAP)AfxSafeHandle(pBitmap))); }
 
 BOOL CBrush::CreateSysColorBrush(int nIndex) {
     // A brush of the system colour that this object owns (the system's own brush is shared).
@@ -147,7 +147,7 @@ BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName) {
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight) {
-    return Attach(::CreateCompatibleBitmap(pDC->GetSafeHdc(), nWidth, nHeight));
+    return Attach(::CreateCompatibleBitmap(AfxSafeHdc(pDC), nWidth, nHeight));
 }
 
 CSize CBitmap::GetBitmapDimension() const {
@@ -216,26 +216,26 @@ BOOL CDC::CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszO
     return Attach(::CreateDCA(lpszDriverName, lpszDeviceName, lpszOutput, lpInitData));
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC->GetSafeHdc())); }
+BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(AfxSafeHdc(pDC))); }
 
 CWnd* CDC::GetWindow() const { return CWnd::FromHandle(::WindowFromDC(m_hDC)); }
 
 CPen* CDC::SelectObject(CPen* pPen) {
-    return CPen::FromHandle((HPEN)::SelectObject(m_hDC, pPen->GetSafeHandle()));
+    return CPen::FromHandle((HPEN)::SelectObject(m_hDC, AfxSafeHandle(pPen)));
 }
 CBrush* CDC::SelectObject(CBrush* pBrush) {
-    return CBrush::FromHandle((HBRUSH)::SelectObject(m_hDC, pBrush->GetSafeHandle()));
+    return CBrush::FromHandle((HBRUSH)::SelectObject(m_hDC, AfxSafeHandle(pBrush)));
 }
 CFont* CDC::SelectObject(CFont* pFont) {
-    return CFont::FromHandle((HFONT)::SelectObject(m_hDC, pFont->GetSafeHandle()));
+    return CFont::FromHandle((HFONT)::SelectObject(m_hDC, AfxSafeHandle(pFont)));
 }
 CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
-    return CBitmap::FromHandle((HBITMAP)::SelectObject(m_hDC, pBitmap->GetSafeHandle()));
+    return CBitmap::FromHandle((HBITMAP)::SelectObject(m_hDC, AfxSafeHandle(pBitmap)));
 }
 CGdiObject* CDC::SelectObject(CGdiObject* pObject) {
-    return CGdiObject::FromHandle(::SelectObject(m_hDC, pObject->GetSafeHandle()));
+    return CGdiObject::FromHandle(::SelectObject(m_hDC, AfxSafeHandle(pObject)));
 }
-int CDC::SelectObject(CRgn* pRgn) { return ::SelectClipRgn(m_hDC, (HRGN)pRgn->GetSafeHandle()); }
+int CDC::SelectObject(CRgn* pRgn) { return ::SelectClipRgn(m_hDC, (HRGN)AfxSafeHandle(pRgn)); }
 
 CGdiObject* CDC::SelectStockObject(int nIndex) {
     HGDIOBJ h = ::GetStockObject(nIndex);
@@ -268,7 +268,7 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF
     FillSolidRect(x, y + cy - 1, cx, 1, clrBottomRight);
 }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd()) {
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(AfxSafeHwnd(pWnd)) {
     std::memset(&m_ps, 0, sizeof(m_ps));
     Attach(::BeginPaint(m_hWnd, &m_ps));
 }
@@ -280,14 +280,14 @@ CPaintDC::~CPaintDC() {
     }
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd()) { Attach(::GetDC(m_hWnd)); }
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(AfxSafeHwnd(pWnd)) { Attach(::GetDC(m_hWnd)); }
 
 CClientDC::~CClientDC() {
     if (m_hDC)
         ::ReleaseDC(m_hWnd, Detach());
 }
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd()) { Attach(::GetWindowDC(m_hWnd)); }
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(AfxSafeHwnd(pWnd)) { Attach(::GetWindowDC(m_hWnd)); }
 
 CWindowDC::~CWindowDC() {
     if (m_hDC)

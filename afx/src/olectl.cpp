@@ -114,7 +114,7 @@ BOOL CWnd::CreateControl(LPCTSTR pszClass, LPCTSTR pszWindowName, DWORD dwStyle,
         return FALSE;
     W32CONTROLINIT init = {sizeof(W32CONTROLINIT), NULL, 0};
     return CreateEx(0, cls, pszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, &init);
+                    rect.bottom - rect.top, AfxSafeHwnd(pParentWnd), (HMENU)(UINT_PTR)nID, &init);
 }
 
 BOOL CWnd::CreateControl(REFCLSID clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
