@@ -180,6 +180,10 @@ TEST_F(ControlsTest, EditCaretMovesByWholeCharactersAndTheMouseSelects)
     Chord({VK_SHIFT, VK_LEFT});
     EXPECT_EQ(SelStart(e), 1u);
     EXPECT_EQ(SelEnd(e), 4u);
+    // Typed text replaces the selection, whatever its script.
+    Type("文😀");
+    EXPECT_EQ(Text(e), "a文😀b word");
+    EXPECT_EQ(SelEnd(e), 8u);
 
     // Drag from the start of the text to the right of "a中b" (1 + 2 + 1 cells of 6 pixels, plus
     // the 2-pixel margin).

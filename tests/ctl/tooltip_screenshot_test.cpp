@@ -178,6 +178,15 @@ TEST_F(ControlsTest, ScreenshotOfEveryControl)
     Idle();
     std::string path = w32::headless::SaveWindowScreenshot(parent_, "ctl_all_controls.png");
     EXPECT_FALSE(path.empty());
+    // Painting everything again, frames included, leaves no GDI object behind.
+    const int kinds[] = {OBJ_PEN, OBJ_BRUSH, OBJ_DC, OBJ_FONT, OBJ_BITMAP, OBJ_REGION};
+    std::vector<DWORD> before;
+    for (int k : kinds)
+        before.push_back(W32GetGdiObjectCount(k));
+    RedrawWindow(parent_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Idle();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(W32GetGdiObjectCount(kinds[i]), before[i]) << "object type " << kinds[i];
     // With a tip over the push button, on the whole screen.
     HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, parent_, nullptr, nullptr, nullptr);
     char tipText[] = "一个提示 (tooltip)";

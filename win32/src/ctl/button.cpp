@@ -264,12 +264,14 @@ void PaintCheck(HWND hwnd, ButtonState* st, HDC hdc)
         SelectObject(hdc, ob);
         DeleteObject(fill);
         if (st->check) {
-            HBRUSH dot = CreateSolidBrush(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-            HPEN dotPen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+            COLORREF c = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+            HBRUSH dot = CreateSolidBrush(c);
+            HPEN dotPen = CreatePen(PS_SOLID, 1, c);
             SelectObject(hdc, dot);
             SelectObject(hdc, dotPen);
             Ellipse(hdc, boxRc.left + 4, boxRc.top + 4, boxRc.left + 9, boxRc.top + 9);
             SelectObject(hdc, ob);
+            SelectObject(hdc, pen);
             DeleteObject(dot);
             DeleteObject(dotPen);
         }
