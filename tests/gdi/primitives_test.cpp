@@ -329,6 +329,25 @@ TEST(GdiFills, FillRectTakesASystemColourIndexPlusOne) {
     EXPECT_FALSE(FillRect(cv.dc, &a, reinterpret_cast<HBRUSH>(0x12345678))) << "a forged brush is refused";
 }
 
+TEST(GdiFills, PatternBrushTilesFromTheBrushOrigin) {
+    // A 2 x 2 monochrome pattern: its black bits take the text colour, white ones the background.
+    const BYTE rows[] = {0x40, 0, 0x80, 0};  // .# / #.
+    HBITMAP pat = CreateBitmap(2, 2, 1, 1, rows);
+    HBRUSH br = CreatePatternBrush(pat);
+    ASSERT_NE(br, nullptr);
+    EXPECT_TRUE(DeleteObject(pat)) << "the brush keeps its own copy";
+    Canvas cv(5, 3, kBg);
+    SetTextColor(cv.dc, kPen);
+    SetBkColor(cv.dc, kBrush);
+    RECT r{0, 0, 5, 2};
+    FillRect(cv.dc, &r, br);
+    SetBrushOrgEx(cv.dc, 1, 0, nullptr);
+    RECT r2{0, 2, 5, 3};
+    FillRect(cv.dc, &r2, br);
+    EXPECT_TRUE(PictureIs(cv.Picture(kLegend), {"#o#o#", "o#o#o", "o#o#o"})) << "row 2 shifted one column";
+    DeleteObject(br);
+}
+
 TEST(GdiFills, FocusRectInvertsEveryOtherFramePixelAndUndoesItself) {
     Canvas cv(8, 6, RGB(0, 0, 0));
     RECT r{1, 1, 7, 5};
@@ -407,6 +426,12 @@ TEST(GdiBadInput, CoordinatesAtTheEndsOfTheIntRange) {
              Polygon(dc, pts, 4);
          },
          {"oooo", "oooo", "oooo"}},
+        {"a pen of INT_MAX width", 4, 3, PS_SOLID, INT_MAX, false,
+         [&](HDC dc) {
+             Line(dc, 0, 0, 3, 2);
+             Ellipse(dc, 1, 1, 3, 3);
+         },
+         {"####", "####", "####"}},
         {"fills and blits far away touch nothing", 4, 3, PS_SOLID, 1, true,
          [&](HDC dc) {
              RECT r{hi - 1, hi - 1, hi, hi};

@@ -12,6 +12,7 @@
 //   so even widths spread equally out of and into the figure. Wide axis-aligned lines have flat
 //   ends at their start and (excluded) end points; wide slanted lines stamp a w x w square on every
 //   pixel of the thin line.
+// - Pens wider than 2048 pixels draw 2048 pixels wide.
 // - Dashed and dotted styles apply to one-pixel pens only (18/6 dash, 3/3 dot, 9/6/3/6 dash-dot,
 //   9/3/3/3/3/3 dash-dot-dot); the gaps take the background colour in OPAQUE mode.
 // - Every figure touches each of its pixels once, so R2_NOT and R2_XORPEN invert exactly the
@@ -27,6 +28,9 @@
 namespace w32::gdi {
 namespace {
 
+// Wider pens draw this wide: enough for any figure on a screen, and it bounds the work of a stroke.
+constexpr int kMaxPenWidth = 2048;
+
 struct Pen {
     bool null = true;
     int width = 1;
@@ -40,7 +44,7 @@ Pen ResolvePen(Painter& p) {
     auto* o = Lookup<PenObject>(dc->st.pen);
     if (!o || o->style == PS_NULL) return pen;
     pen.null = false;
-    pen.width = std::max(1, o->width);
+    pen.width = std::clamp(o->width, 1, kMaxPenWidth);
     pen.style = pen.width > 1 && o->style != PS_INSIDEFRAME ? PS_SOLID : o->style;
     pen.px = TargetPixel(p.target(), o->dcPen ? dc->st.dcPenColor : o->color);
     return pen;
@@ -147,7 +151,8 @@ void DrawLine(Painter& p, const Pen& pen, int64_t x0, int64_t y0, int64_t x1, in
     } else {
         WalkLine(x0, y0, x1, y1, t.box.left - after, t.box.top - after, t.box.right + before, t.box.bottom + before,
                  [&](int64_t x, int64_t y, int64_t) {
-                     for (int64_t yy = y - before; yy < y + after; ++yy) spans.Add(yy, x - before, x + after);
+                     int64_t ya = std::max<int64_t>(y - before, t.box.top), yb = std::min<int64_t>(y + after, t.box.bottom);
+                     for (int64_t yy = ya; yy < yb; ++yy) spans.Add(yy, x - before, x + after);
                  });
     }
     spans.Paint(p, pen.px, rop);
@@ -318,8 +323,8 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* pts, int c) {
                     int64_t bx = SurfaceX(dc, pts[(i + 1) % c].x), by = SurfaceY(dc, pts[(i + 1) % c].y);
                     WalkLine(ax, ay, bx, by, t.box.left - after, y0 - after, t.box.right + before, y1 + before,
                              [&](int64_t x, int64_t y, int64_t) {
-                                 for (int64_t yy = y - before; yy < y + after; ++yy)
-                                     outline.Add(yy, x - before, x + after);
+                                 int64_t ya = std::max(y - before, y0), yb = std::min(y + after, y1);
+                                 for (int64_t yy = ya; yy < yb; ++yy) outline.Add(yy, x - before, x + after);
                              });
                 }
                 fill.Subtract(outline);
