@@ -63,6 +63,20 @@ TEST_F(ControlsTest, TooltipShowsAfterTheDelayNearThePointerAndHidesOnLeaveOrCli
     EXPECT_GT(wr.right - wr.left, 4 * (int)strlen(text));  // the text fits in it
     EXPECT_EQ(w32::headless::ScreenPixel(wr.left + 2, wr.top + 2), GetSysColor(COLOR_INFOBK));
 
+    TOOLINFOA info = {};
+    info.cbSize = sizeof(info);
+    info.hwnd = parent_;
+    info.uId = 1;
+    char infoText[80] = {};
+    info.lpszText = infoText;
+    EXPECT_TRUE(SendMessageA(tip, TTM_GETTOOLINFOA, 0, (LPARAM)&info));
+    EXPECT_STREQ(infoText, text);
+    EXPECT_EQ(info.rect.left, 100);
+    EXPECT_EQ(info.rect.bottom, 150);
+    EXPECT_TRUE(SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, 0));
+    info.uId = 2;
+    EXPECT_FALSE(SendMessageA(tip, TTM_GETTOOLINFOA, 0, (LPARAM)&info));
+
     // Moving within the tool keeps it; leaving it hides it at once.
     Hover(tip, parent_, 150, 140);
     EXPECT_TRUE(IsWindowVisible(tip));

@@ -310,6 +310,28 @@ void SetText(const TOOLINFOA* ti, Tool& t)
     }
 }
 
+// Fills the caller's TOOLINFOA from a tool; the text goes into the caller's buffer (80
+// characters, as documented) when it gave one.
+void WriteToolInfo(const Tool& t, TOOLINFOA* ti)
+{
+    ti->uFlags = t.flags;
+    ti->hwnd = t.hwnd;
+    ti->uId = t.id;
+    ti->rect = t.rect;
+    ti->hinst = nullptr;
+    if (ti->cbSize >= TTTOOLINFOA_V2_SIZE)
+        ti->lParam = t.lParam;
+    if (ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACKA && !IS_INTRESOURCE(ti->lpszText)) {
+        if (t.callback) {
+            ti->lpszText = LPSTR_TEXTCALLBACKA;
+        } else {
+            size_t n = std::min<size_t>(t.text.size(), 79);
+            std::copy(t.text.begin(), t.text.begin() + n, ti->lpszText);
+            ti->lpszText[n] = '\0';
+        }
+    }
+}
+
 bool ReadToolInfo(const TOOLINFOA* ti, Tool& t)
 {
     if (!ti || ti->cbSize < TTTOOLINFOA_V1_SIZE)
@@ -446,6 +468,43 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case TTM_GETTOOLCOUNT: return (LRESULT)st->tools.size();
+    case TTM_GETTOOLINFOA: {
+        auto* ti = (TOOLINFOA*)lp;
+        if (!ti || ti->cbSize < TTTOOLINFOA_V1_SIZE)
+            return FALSE;
+        int i = FindTool(st, ti->hwnd, ti->uId);
+        if (i < 0)
+            return FALSE;
+        WriteToolInfo(st->tools[i], ti);
+        return TRUE;
+    }
+    case TTM_SETTOOLINFOA: {
+        Tool t;
+        if (!ReadToolInfo((const TOOLINFOA*)lp, t))
+            return 0;
+        int i = FindTool(st, t.hwnd, t.id);
+        if (i < 0)
+            return 0;
+        bool wasSubclass = st->tools[i].flags & TTF_SUBCLASS;
+        st->tools[i] = t;
+        if ((t.flags & TTF_SUBCLASS) && !wasSubclass)
+            AttachRelay(RelayTarget(t), hwnd);
+        return 0;
+    }
+    case TTM_ENUMTOOLSA: {
+        auto* ti = (TOOLINFOA*)lp;
+        if (!ti || wp >= st->tools.size())
+            return FALSE;
+        WriteToolInfo(st->tools[wp], ti);
+        return TRUE;
+    }
+    case TTM_GETCURRENTTOOLA: {
+        if (st->current < 0 || !st->shown)
+            return FALSE;
+        if (auto* ti = (TOOLINFOA*)lp)
+            WriteToolInfo(st->tools[st->current], ti);
+        return TRUE;
+    }
     case TTM_GETTEXTA: {
         auto* ti = (TOOLINFOA*)lp;
         if (!ti || !ti->lpszText)
