@@ -396,7 +396,8 @@ BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON h, int cx, int cy, UINT step
 
 // Platform extensions for tests and screenshots.
 // Live GDI objects of one kind: OBJ_PEN, OBJ_BRUSH, OBJ_DC, OBJ_FONT, OBJ_BITMAP, OBJ_REGION, or
-// W32_OBJ_ICON for icons and cursors; 0 (or any other value) counts every kind.
+// W32_OBJ_ICON for icons and cursors; 0 (or any other value) counts every kind. Stock objects
+// (made once on first use, never freed) are not counted.
 #define W32_OBJ_ICON 100
 DWORD WINAPI W32GetGdiObjectCount(int objType);
 BOOL WINAPI W32SaveDCPng(HDC hdc, LPCSTR path);

@@ -349,10 +349,7 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     case VERTRES: case DESKTOPVERTRES: return h;
     case HORZSIZE: return MulDiv(w, 254, 960);
     case VERTSIZE: return MulDiv(h, 254, 960);
-    case BITSPIXEL: {
-        auto* b = dc->target == DcTarget::Memory ? Lookup<BitmapObject>(dc->st.bitmap) : nullptr;
-        return b && !b->stock ? b->bpp : 32;
-    }
+    case BITSPIXEL: return 32;  // every DC is compatible with the 32-bit display
     case PLANES: return 1;
     case NUMBRUSHES: case NUMPENS: case NUMCOLORS: return -1;
     case NUMFONTS: return 0;
