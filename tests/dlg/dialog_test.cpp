@@ -316,6 +316,20 @@ TEST_F(Dialogs, AltMnemonicsPressButtonsAndFollowLabels) {
     DestroyWindow(dlg);
 }
 
+TEST_F(Dialogs, EndDialogHidesAModelessDialogWithoutDestroyingIt) {
+    HWND owner = showActive(301);
+    HWND dlg = CreateDialogParamA(self(), MAKEINTRESOURCEA(200), owner, recordingProc, 0);
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    SetActiveWindow(dlg);
+    ASSERT_EQ(GetActiveWindow(), dlg);
+    EXPECT_TRUE(EndDialog(dlg, 7));
+    EXPECT_TRUE(IsWindow(dlg));
+    EXPECT_FALSE(IsWindowVisible(dlg));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    DestroyWindow(owner);
+    EXPECT_FALSE(IsWindow(dlg));  // owned windows go with their owner
+}
+
 TEST_F(Dialogs, ItemTextNumbersAndChecks) {
     HWND dlg = create(100);
     struct Case {

@@ -453,13 +453,24 @@ HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND par
     return hDlg;
 }
 
+void Dismiss(HWND hDlg, DialogState* st) {
+    // The owner comes back before the dialog goes, so that it takes the activation.
+    if (st->ownerDisabled && IsWindow(st->owner)) EnableWindow(st->owner, TRUE);
+    st->ownerDisabled = false;
+    if (!IsWindow(hDlg) || !IsWindowVisible(hDlg)) return;
+    bool wasActive = GetActiveWindow() == hDlg;
+    SetWindowPos(hDlg, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND owner = st->owner ? st->owner : GetWindow(hDlg, GW_OWNER);
+    if (wasActive && owner && IsWindow(owner)) SetActiveWindow(owner);
+}
+
 INT_PTR RunModal(HWND hDlg, HWND owner) {
     DialogState* st = FindState(hDlg);
     if (!st) return -1;
-    bool ownerWasEnabled = false;
+    st->owner = owner;
     if (owner && owner != hDlg && IsWindowEnabled(owner)) {
         EnableWindow(owner, FALSE);
-        ownerWasEnabled = true;
+        st->ownerDisabled = true;
     }
     if (!st->ended) {
         ShowWindow(hDlg, SW_SHOWNORMAL);
@@ -488,16 +499,11 @@ INT_PTR RunModal(HWND hDlg, HWND owner) {
     }
     st = FindState(hDlg);
     INT_PTR result = st && st->ended ? st->result : 0;
-    // The owner comes back before the dialog goes, so that it takes the activation.
-    if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-    if (st && !st->destroyed && IsWindow(hDlg)) {
-        bool wasActive = GetActiveWindow() == hDlg;
-        ShowWindow(hDlg, SW_HIDE);
-        if (owner && IsWindow(owner) && (wasActive || !GetActiveWindow())) SetActiveWindow(owner);
-        DestroyWindow(hDlg);
-    } else if (owner && IsWindow(owner)) {
-        SetActiveWindow(owner);
+    if (st) {
+        Dismiss(hDlg, st);
+        if (!st->destroyed && IsWindow(hDlg)) DestroyWindow(hDlg);
     }
+    if (owner && IsWindow(owner) && !GetActiveWindow()) SetActiveWindow(owner);
     states().erase(hDlg);
     if (quit) PostQuitMessage(quitCode);
     return result;
@@ -677,10 +683,9 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
     }
     st->ended = true;
     st->result = nResult;
-    if (st->modal) {
-        // Wake the dialog's loop; it re-enables the owner and destroys the dialog.
-        PostMessageA(hDlg, WM_NULL, 0, 0);
-    }
+    // The dialog disappears at once, modal or not; a modal one's loop then wakes and destroys it.
+    Dismiss(hDlg, st);
+    if (st->modal) PostMessageA(hDlg, WM_NULL, 0, 0);
     return TRUE;
 }
 

@@ -64,7 +64,11 @@ struct DialogState {
     bool ended = false;
     bool destroyed = false;  // a modal dialog destroyed while its loop still runs
     INT_PTR result = 0;
+    HWND owner = nullptr;        // the window a modal dialog disabled, re-enabled when it ends
+    bool ownerDisabled = false;
 };
+// Ends the dialog's visible life: gives the owner back its input and activation, hides the dialog.
+void Dismiss(HWND hDlg, DialogState* st);
 // The state of a dialog, created with default values for windows that use DefDlgProcA without
 // having been created by the dialog manager.
 DialogState* State(HWND hDlg);
