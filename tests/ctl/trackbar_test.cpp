@@ -74,6 +74,11 @@ TEST_F(TrackbarTest, SettersAreSilentAndTheThumbIsTallerThanWide)
     EXPECT_EQ(SendMessageA(tb_, TBM_GETPAGESIZE, 0, 0), 7);
     SendMessageA(tb_, TBM_SETLINESIZE, 0, 3);
     EXPECT_EQ(SendMessageA(tb_, TBM_GETLINESIZE, 0, 0), 3);
+    SendMessageA(tb_, TBM_SETSEL, TRUE, MAKELONG(12, 15));
+    EXPECT_EQ(SendMessageA(tb_, TBM_GETSELSTART, 0, 0), 12);
+    EXPECT_EQ(SendMessageA(tb_, TBM_GETSELEND, 0, 0), 15);
+    SendMessageA(tb_, TBM_CLEARSEL, TRUE, 0);
+    EXPECT_EQ(SendMessageA(tb_, TBM_GETSELSTART, 0, 0), -1);
     Idle();
     EXPECT_TRUE(Events().empty());
     RECT t = Thumb();

@@ -30,6 +30,7 @@ struct TrackState {
     int ticFreq = 1;
     int fixedThumbLength = 0;  // TBM_SETTHUMBLENGTH with TBS_FIXEDLENGTH
     std::vector<int> tics;     // TBM_SETTIC
+    int selStart = -1, selEnd = -1;  // TBM_SETSEL (drawn with TBS_ENABLESELRANGE)
     HFONT font = nullptr;
     bool focus = false;
     Track track = Track::None;
@@ -156,6 +157,15 @@ void DrawChannel(HDC hdc, const RECT& r)
     FillSolid(hdc, r, GetSysColor(COLOR_WINDOW));
     RECT e = r;
     DrawEdge(hdc, &e, EDGE_SUNKEN, BF_RECT);
+}
+
+// The selection range: a highlighted stretch of the channel between the thumb centres of its ends.
+void DrawSelection(HDC hdc, const TrackbarParams& p, const TrackbarLayout& l, int from, int to)
+{
+    int a = TrackbarTicPixel(p, l.channel, from), b = TrackbarTicPixel(p, l.channel, to) + 1;
+    RECT r = (p.style & TBS_VERT) ? RECT{l.channel.left + 2, a, l.channel.right - 2, b}
+                                  : RECT{a, l.channel.top + 2, b, l.channel.bottom - 2};
+    FillRect(hdc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
 }
 
 void Line(HDC hdc, int x0, int y0, int x1, int y1)
@@ -305,7 +315,11 @@ void Paint(HWND hwnd, TrackState* st, HDC hdc)
             if (!(itemResult & CDRF_SKIPDEFAULT)) {
                 switch (part.spec) {
                 case TBCD_TICS: DrawTics(hwnd, st, hdc, p, l); break;
-                case TBCD_CHANNEL: DrawChannel(hdc, l.channel); break;
+                case TBCD_CHANNEL:
+                    DrawChannel(hdc, l.channel);
+                    if ((p.style & TBS_ENABLESELRANGE) && st->selStart >= 0 && st->selEnd > st->selStart)
+                        DrawSelection(hdc, p, l, st->selStart, st->selEnd);
+                    break;
                 case TBCD_THUMB:
                     if (!(p.style & TBS_NOTHUMB))
                         DrawThumb(hdc, l.thumb, p.style, st->track == Track::Thumb, IsWindowEnabled(hwnd) != FALSE);
@@ -521,6 +535,25 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     case TBM_CLEARTICS:
         st->tics.clear();
+        if (wp)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case TBM_SETSEL:
+        st->selStart = (short)LOWORD(lp);
+        st->selEnd = (short)HIWORD(lp);
+        if (wp)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case TBM_SETSELSTART:
+    case TBM_SETSELEND:
+        (msg == TBM_SETSELSTART ? st->selStart : st->selEnd) = (int)lp;
+        if (wp)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case TBM_GETSELSTART: return st->selStart;
+    case TBM_GETSELEND: return st->selEnd;
+    case TBM_CLEARSEL:
+        st->selStart = st->selEnd = -1;
         if (wp)
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
