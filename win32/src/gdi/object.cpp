@@ -2,8 +2,9 @@
 // null) and the slot's generation (next 11 bits, never 0), so every handle value lies above 0xFFFF
 // and can never be mistaken for a small integer such as (HBRUSH)(COLOR_BTNFACE + 1). A slot's
 // generation advances when its object is erased, which turns every old copy of the handle stale.
-// Stock objects (flagged before they are inserted) are not counted: they are made once on first
-// use and never freed, so counting them would make a first GetStockObject look like a leak.
+// Stock objects are not counted: they are made once on first use and never freed, so counting
+// them would make a first GetStockObject look like a leak. The flag may be set after insertion
+// (the window manager marks its system-colour brushes so), hence the count is taken by a scan.
 #include "gdi/object.h"
 
 #include <mutex>
@@ -19,14 +20,12 @@ constexpr uint32_t kGenMask = 0x7FF;
 struct Slot {
     std::unique_ptr<Object> obj;
     uint32_t gen = 1;
-    bool counted = false;
 };
 
 struct Table {
     std::mutex mutex;
     std::vector<Slot> slots;
     std::vector<uint32_t> free;
-    size_t counts[static_cast<size_t>(Kind::Count)] = {};
 };
 
 Table& table() {
@@ -68,8 +67,6 @@ HGDIOBJ Insert(std::unique_ptr<Object> obj) {
         t.slots.emplace_back();
     }
     Slot& s = t.slots[index];
-    s.counted = !obj->stock;
-    if (s.counted) t.counts[static_cast<size_t>(obj->kind)]++;
     s.obj = std::move(obj);
     return Encode(index, s.gen);
 }
@@ -89,7 +86,6 @@ bool Erase(HGDIOBJ h) {
         Slot* s = Find(t, h);
         if (!s) return false;
         dead = std::move(s->obj);
-        if (s->counted) t.counts[static_cast<size_t>(dead->kind)]--;
         s->gen = (s->gen + 1) & kGenMask;
         if (s->gen == 0) s->gen = 1;
         t.free.push_back(static_cast<uint32_t>(s - t.slots.data()));
@@ -102,8 +98,10 @@ bool Erase(HGDIOBJ h) {
 size_t LiveCount(Kind k) {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    size_t i = static_cast<size_t>(k);
-    return i < static_cast<size_t>(Kind::Count) ? t.counts[i] : 0;
+    size_t n = 0;
+    for (const Slot& s : t.slots)
+        if (s.obj && s.obj->kind == k && !s.obj->stock) ++n;
+    return n;
 }
 
 }  // namespace w32::gdi
