@@ -558,6 +558,10 @@ TEST_F(Dialogs, ApplicationTemplatesBuildTheMainWindow) {
         pages[i] = CreateDialogParamA(app, MAKEINTRESOURCEA(ids[i]), main, recordingProc, 0);
         ASSERT_NE(pages[i], nullptr) << ids[i];
         EXPECT_FALSE(IsWindowVisible(pages[i]));
+        RECT units{0, 0, 4, 8};  // "MS Sans Serif" 8 points has the same 6 x 12 units as "宋体" 9
+        MapDialogRect(pages[i], &units);
+        EXPECT_EQ(units.right, 6) << ids[i];
+        EXPECT_EQ(units.bottom, 12) << ids[i];
         MoveWindow(pages[i], frame.left + 2, frame.top + 2, frame.right - frame.left - 6,
                    frame.bottom - frame.top - 6, TRUE);
     }
@@ -580,6 +584,14 @@ TEST_F(Dialogs, ApplicationTemplatesBuildTheMainWindow) {
     w32::headless::RunUntilIdle();
     EXPECT_NE(w32::headless::SaveWindowScreenshot(main, "dlg_app_main_about_page.png"), "");
     DestroyWindow(main);
+
+    // The magnifier: a top-level popup without owner, hidden, no items.
+    HWND magnifier = CreateDialogParamA(app, MAKEINTRESOURCEA(133), nullptr, recordingProc, 0);
+    ASSERT_NE(magnifier, nullptr);
+    EXPECT_FALSE(IsWindowVisible(magnifier));
+    EXPECT_EQ(GetWindow(magnifier, GW_CHILD), nullptr);
+    EXPECT_EQ(GetWindow(magnifier, GW_OWNER), nullptr);
+    DestroyWindow(magnifier);
     w32::res::UnregisterModule(app);
 }
 
