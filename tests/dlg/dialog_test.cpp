@@ -214,12 +214,16 @@ TEST_F(Dialogs, ClassIdItemsGoThroughTheFactoryWithTheirInitData) {
 TEST_F(Dialogs, TabAndArrowKeysFollowTheTemplateOrder) {
     HWND dlg = showActive(100);
     EXPECT_EQ(focusId(), 1001);  // WM_INITDIALOG returned TRUE: the first tab stop
+    SetDlgItemTextA(dlg, 1001, "abc");
+    SendDlgItemMessageA(dlg, 1001, EM_SETSEL, 1, 1);
     int forward[] = {1003, 1004, 1007, 1011, 1012, IDOK, IDCANCEL, 1001};
     for (int id : forward) {
         w32::headless::Tap(VK_TAB);
         pump(dlg);
         EXPECT_EQ(focusId(), id);
     }
+    // Tabbing into an edit selects all its text.
+    EXPECT_EQ(SendDlgItemMessageA(dlg, 1001, EM_GETSEL, 0, 0), MAKELONG(0, 3));
     w32::headless::KeyChord({VK_SHIFT, VK_TAB});
     pump(dlg);
     EXPECT_EQ(focusId(), IDCANCEL);
