@@ -359,9 +359,19 @@ TEST_F(UserTest, ClipSiblingsAndClipChildren) {
 }
 
 TEST_F(UserTest, HitTestsHonourTheWindowRegion) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        return m == WM_NCHITTEST ? HTTRANSPARENT : DefWindowProcA(h, m, wp, lp);
+    };
+    wc.lpszClassName = "UserTestGlass";
+    RegisterClassA(&wc);
     HWND back = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
     HWND front = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, nullptr, nullptr, nullptr, nullptr);
     HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 10, front, (HMENU)3, nullptr, nullptr);
+    // A child that answers HTTRANSPARENT (as a group box does) lets the search go on below it.
+    HWND glass = CreateWindowExA(0, "UserTestGlass", "", WS_CHILD | WS_VISIBLE, 0, 20, 100, 20, front, (HMENU)4, nullptr,
+                                 nullptr);
+    ASSERT_TRUE(glass);
     // Cut the top row of `front` away, as a skinned frame does.
     HRGN rgn = CreateRectRgn(0, 1, 100, 100);
     EXPECT_TRUE(SetWindowRgn(front, rgn, TRUE));
@@ -373,6 +383,7 @@ TEST_F(UserTest, HitTestsHonourTheWindowRegion) {
         {{60, 50}, back},    // the cut row falls through
         {{60, 51}, child},   // just inside
         {{60, 60}, front},   // below the child
+        {{60, 75}, front},   // through the transparent child
         {{149, 149}, front}, // last pixel (right and bottom exclusive)
         {{150, 150}, back},
         {{250, 250}, nullptr},
@@ -518,8 +529,8 @@ TEST_F(UserTest, LowLevelHookSeesKeysWhereverTheFocusIsAndNothingAfterUnhook) {
     hl::GlobalKey(VK_LCONTROL, true);
     hl::RunUntilIdle();
     ASSERT_EQ(g_hookKeys.size(), 3u);
-    EXPECT_EQ(g_hookKeys[0], (std::pair<DWORD, bool>{VK_CONTROL, true}));
-    EXPECT_EQ(g_hookKeys[1], (std::pair<DWORD, bool>{VK_CONTROL, false}));
+    EXPECT_EQ(g_hookKeys[0], (std::pair<DWORD, bool>{VK_LCONTROL, true})) << "left/right codes, as a hook sees them";
+    EXPECT_EQ(g_hookKeys[1], (std::pair<DWORD, bool>{VK_LCONTROL, false}));
     EXPECT_EQ(g_hookKeys[2], (std::pair<DWORD, bool>{VK_LCONTROL, true}));
     // The focused window got the key too.
     bool bGotKey = false;
@@ -624,6 +635,87 @@ TEST_F(UserTest, ClipboardRoundTrip) {
     CloseClipboard();
     EXPECT_EQ(SetClipboardData(CF_TEXT, GlobalAlloc(GMEM_FIXED, 1)), nullptr) << "closed clipboard";
     DestroyWindow(w);
+}
+
+TEST_F(UserTest, CaptureFocusCursorAndMinimise) {
+    HWND w = CreateWindowExA(0, RecClass(), "Top", WS_OVERLAPPED | WS_CAPTION | WS_MINIMIZEBOX, 10, 10, 200, 150, nullptr,
+                             nullptr, nullptr, nullptr);
+    ShowWindow(w, SW_SHOW);
+    HWND a = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, w, (HMENU)1, nullptr, nullptr);
+    HWND b = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 60, 0, 50, 50, w, (HMENU)2, nullptr, nullptr);
+    hl::RunUntilIdle();
+
+    // Focus moves with WM_KILLFOCUS to the old window and WM_SETFOCUS to the new, each naming the other.
+    SetFocus(a);
+    g_log.clear();
+    EXPECT_EQ(SetFocus(b), a);
+    ASSERT_EQ(g_log.size(), 2u);
+    EXPECT_TRUE(g_log[0].hwnd == a && g_log[0].msg == WM_KILLFOCUS && g_log[0].wp == WPARAM(b));
+    EXPECT_TRUE(g_log[1].hwnd == b && g_log[1].msg == WM_SETFOCUS && g_log[1].wp == WPARAM(a));
+
+    // Capture: everything goes to the capturing window, in its client coordinates, even outside it.
+    SetCapture(a);
+    g_log.clear();
+    hl::MovePointer(400, 300);
+    hl::RunUntilIdle();
+    POINT o{0, 0};
+    ClientToScreen(a, &o);
+    bool got = false;
+    for (const Rec& r : g_log)
+        if (r.hwnd == a && r.msg == WM_MOUSEMOVE) got = GET_X_LPARAM(r.lp) == 400 - o.x && GET_Y_LPARAM(r.lp) == 300 - o.y;
+    EXPECT_TRUE(got);
+    g_log.clear();
+    SetCapture(b);
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_TRUE(g_log[0].hwnd == a && g_log[0].msg == WM_CAPTURECHANGED && g_log[0].lp == LPARAM(b));
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // WM_SETCURSOR: the parent is asked first; when it says no, the class cursor is set.
+    static HCURSOR cursor = nullptr;
+    static bool parentSays = false;
+    cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrA(a, GCLP_HCURSOR));
+    SetCursor(nullptr);
+    HCURSOR mine = reinterpret_cast<HCURSOR>(uintptr_t(0xABC0));  // only compared, never drawn
+    SetClassLongPtrA(a, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(mine));
+    static WNDPROC base = nullptr;
+    base = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_SETCURSOR && parentSays) return TRUE;
+        return CallWindowProcA(base, h, m, wp, lp);
+    })));
+    POINT in{5, 5};
+    ClientToScreen(a, &in);
+    hl::MovePointer(in.x, in.y);
+    hl::RunUntilIdle();
+    EXPECT_EQ(GetCursor(), mine);
+    SetCursor(nullptr);
+    parentSays = true;
+    hl::MovePointer(in.x + 1, in.y);
+    hl::RunUntilIdle();
+    EXPECT_EQ(GetCursor(), nullptr);
+    SetClassLongPtrA(a, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
+
+    // Minimise and restore, by ShowWindow and by WM_SYSCOMMAND.
+    g_log.clear();
+    ShowWindow(w, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_TRUE(IsWindowVisible(w));
+    bool minimized = false;
+    for (const Rec& r : g_log) minimized |= r.hwnd == w && r.msg == WM_SIZE && r.wp == SIZE_MINIMIZED;
+    EXPECT_TRUE(minimized);
+    SendMessageA(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsIconic(w));
+    DestroyWindow(w);
+}
+
+TEST_F(UserTest, LosingTheDisplayEndsTheProgramWithAMessage) {
+    EXPECT_EXIT(
+        {
+            hl::LoseDisplay();
+            MSG m;
+            PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+        },
+        ::testing::ExitedWithCode(1), "connection to the display was lost");
 }
 
 LRESULT CALLBACK PaintedChild(HWND h, UINT m, WPARAM wp, LPARAM lp) {

@@ -558,6 +558,14 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
     }
+    case WM_SETREDRAW:
+        // As documented, redrawing off simply makes the window invisible to painting.
+        if (wp) {
+            w->style |= WS_VISIBLE;
+        } else {
+            w->style &= ~WS_VISIBLE;
+        }
+        return 0;
     case WM_PRINTCLIENT:
     case WM_PRINT: return 0;
     default: return 0;

@@ -362,7 +362,9 @@ void GlobalKey(UINT vk, bool down) {
 }
 
 void Key(UINT vk, bool down) {
-    GlobalKey(vk, down);
+    // A low-level hook sees the modifiers with their left/right codes, as on a real keyboard.
+    UINT global = vk == VK_CONTROL ? VK_LCONTROL : vk == VK_SHIFT ? VK_LSHIFT : vk == VK_MENU ? VK_LMENU : vk;
+    GlobalKey(global, down);
     Event e;
     e.type = down ? EventType::KeyDown : EventType::KeyUp;
     e.vk = vk;
@@ -506,5 +508,11 @@ std::string ClipboardText(bool primary) {
 void SetClipboardText(const std::string& utf8, bool primary) { H().SetClipboardText(utf8, primary); }
 
 unsigned LastBeep() { return H().lastBeep_; }
+
+void LoseDisplay() {
+    Event e;
+    e.type = EventType::DisplayLost;
+    H().Push(e);
+}
 
 }  // namespace w32::headless

@@ -75,5 +75,7 @@ bool RunUntil(const std::function<bool()>& done, unsigned timeoutMs = 5000);
 // A pixel of a window's client area as last painted into its top-level's back buffer
 // (CLR_INVALID outside it), whether or not the window is visible on the screen.
 COLORREF WindowPixel(HWND hwnd, int x, int y);
+// The display goes away, as when the X server dies: the next pump ends the program.
+void LoseDisplay();
 
 }  // namespace w32::headless
