@@ -6,6 +6,7 @@
 #include "backend/headless/headless.h"
 #include "res/resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@ struct Log {
     std::vector<std::pair<int, int>> commands;  // (id, notification)
     bool modal = false;
     HBRUSH background = nullptr;
+    std::vector<HWND> idleFrom;  // WM_ENTERIDLE senders
     int clicks(int id) const {
         int n = 0;
         for (auto& c : commands) n += c.first == id && c.second == BN_CLICKED;
@@ -31,7 +33,7 @@ struct Log {
 };
 Log g_log;
 
-INT_PTR CALLBACK recordingProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM) {
+INT_PTR CALLBACK recordingProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_INITDIALOG:
         return TRUE;
@@ -41,6 +43,9 @@ INT_PTR CALLBACK recordingProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM) {
         return TRUE;
     case WM_CTLCOLORDLG:
         return (INT_PTR)g_log.background;
+    case WM_ENTERIDLE:
+        g_log.idleFrom.push_back((HWND)lp);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -437,6 +442,9 @@ TEST_F(Dialogs, ModalDialogDisablesItsOwnerAndNests) {
     EXPECT_EQ(focusInModal, 1001);
     EXPECT_TRUE(boxOwnerDisabled);
     EXPECT_EQ(boxResult, IDOK);
+    // The modal dialog's loop told its owner when it went idle; the message box (DS_NOIDLEMSG) did not.
+    EXPECT_EQ(std::count(g_log.idleFrom.begin(), g_log.idleFrom.end(), modal), long(g_log.idleFrom.size()));
+    EXPECT_FALSE(g_log.idleFrom.empty());
     EXPECT_FALSE(IsWindow(modal));
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), owner);

@@ -424,6 +424,7 @@ HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND par
     DialogState* state = State(hDlg);
     *state = st;
     state->modal = modal;
+    state->noIdleMessage = (t.style & DS_NOIDLEMSG) != 0;
 
     if (state->font) SendMessageA(hDlg, WM_SETFONT, (WPARAM)state->font, FALSE);
     for (const auto& it : t.items) {
@@ -483,7 +484,7 @@ INT_PTR RunModal(HWND hDlg, HWND owner) {
     bool quit = false;
     int quitCode = 0;
     while ((st = FindState(hDlg)) && !st->ended && !st->destroyed) {
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && owner)
+        if (owner && !st->noIdleMessage && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
             SendMessageA(owner, WM_ENTERIDLE, 0 /* MSGF_DIALOGBOX */, (LPARAM)hDlg);
         BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0) {
