@@ -117,3 +117,34 @@ TEST(GdiIcons, ArgbImageForTheWindowManager) {
     EXPECT_EQ(CreateIconIndirect(&none), nullptr);
     EXPECT_EQ(CreateIconIndirect(nullptr), nullptr);
 }
+
+TEST(GdiIcons, AlphaIconBlendsOverTheDestination) {
+    gditest::LeakGuard guard;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 3;
+    bi.bmiHeader.biHeight = -1;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP color = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* px = static_cast<uint32_t*>(bits);
+    px[0] = 0xFFFF0000;  // opaque red
+    px[1] = 0x80FF0000;  // half red
+    px[2] = 0x00000000;  // transparent
+    const BYTE maskBits[] = {0x00, 0x00};  // the mask says opaque everywhere; alpha wins
+    HBITMAP mask = CreateBitmap(3, 1, 1, 1, maskBits);
+    ICONINFO ii{TRUE, 0, 0, mask, color};
+    HICON icon = CreateIconIndirect(&ii);
+    DeleteObject(mask);
+    DeleteObject(color);
+    Canvas cv(3, 1, RGB(0, 0, 255));
+    ASSERT_TRUE(DrawIconEx(cv.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(cv.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(cv.At(1, 0), RGB(128, 0, 127));
+    EXPECT_EQ(cv.At(2, 0), RGB(0, 0, 255));
+    w32::IconImage img;
+    ASSERT_TRUE(w32::gdi::GetIconImage(icon, img));
+    EXPECT_EQ(img.argb[1], 0x80FF0000u);
+    DestroyIcon(icon);
+}

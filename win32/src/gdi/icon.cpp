@@ -3,7 +3,9 @@
 //
 // An icon keeps private copies of its bitmaps. DI_MASK ANDs the mask onto the destination and
 // DI_IMAGE then XORs the image (or copies it when drawn without the mask), which is how the AND/XOR
-// pair of a monochrome icon and the mask/colour pair of a colour icon both come out right.
+// pair of a monochrome icon and the mask/colour pair of a colour icon both come out right. A 32-bit
+// colour image whose top bytes are not all zero carries alpha: DI_NORMAL then blends it over the
+// destination instead of using the mask.
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/raster.h"
@@ -74,7 +76,8 @@ bool GetCursorImage(HCURSOR cursor, CursorImage& out) {
         for (int x = 0; x < w; ++x) {
             size_t k = size_t(y) * w + x;
             uint8_t bit = uint8_t(0x80 >> (x & 7));
-            if (icon->mask[k]) out.andMask[y * pitch + x / 8] |= bit;
+            bool clear = icon->alpha.empty() ? icon->mask[k] != 0 : icon->alpha[k] < 128;
+            if (clear) out.andMask[y * pitch + x / 8] |= bit;
             bool x1;
             if (icon->color.empty()) {
                 x1 = icon->mask[size_t(w) * h + k] != 0;
@@ -82,7 +85,7 @@ bool GetCursorImage(HCURSOR cursor, CursorImage& out) {
                 COLORREF c = ToColorRef(icon->color[k]);
                 x1 = GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11 >= 12800;
             }
-            if (x1) out.xorMask[y * pitch + x / 8] |= bit;
+            if (x1 && !(clear && !icon->alpha.empty())) out.xorMask[y * pitch + x / 8] |= bit;
         }
     return true;
 }
@@ -94,6 +97,10 @@ bool GetIconImage(HICON h, IconImage& out) {
     out.width = w, out.height = hh;
     out.argb.assign(size_t(w) * hh, 0);
     for (size_t k = 0; k < out.argb.size(); ++k) {
+        if (!icon->alpha.empty()) {
+            out.argb[k] = uint32_t(icon->alpha[k]) << 24 | (icon->color[k] & 0xFFFFFF);
+            continue;
+        }
         if (icon->mask[k]) continue;  // transparent (or inverting, which an ARGB image cannot show)
         uint32_t rgb = icon->color.empty() ? icon->mask[size_t(w) * hh + k] : icon->color[k];
         out.argb[k] = 0xFF000000u | (rgb & 0xFFFFFF);
@@ -139,6 +146,18 @@ HICON WINAPI CreateIconIndirect(PICONINFO info) {
         if (mask->width != color->width || mask->height < color->height) return nullptr;
         icon->mask.resize(size_t(icon->width) * icon->height);
         icon->color = Pixels(color, false);
+        if (color->bpp == 32) {
+            Surface cs = color->View();
+            std::vector<uint8_t> alpha(icon->color.size());
+            bool any = false;
+            for (int y = 0; y < cs.height; ++y)
+                for (int x = 0; x < cs.width; ++x) {
+                    uint8_t a = uint8_t(cs.pixels[ptrdiff_t(y) * cs.stride + x] >> 24);
+                    alpha[size_t(y) * cs.width + x] = a;
+                    any |= a != 0;
+                }
+            if (any) icon->alpha = std::move(alpha);
+        }
     } else {
         if (mask->height < 2) return nullptr;
         icon->height = mask->height / 2;
@@ -213,6 +232,7 @@ BOOL WINAPI GetIconInfo(HICON h, PICONINFO info) {
             return FALSE;
         }
         std::copy(icon->color.begin(), icon->color.end(), color->store.begin());
+        for (size_t k = 0; k < icon->alpha.size(); ++k) color->store[k] |= uint32_t(icon->alpha[k]) << 24;
     }
     info->fIcon = icon->isIcon;
     info->xHotspot = static_cast<DWORD>(icon->hotX);
@@ -250,6 +270,15 @@ BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON h, int cx, int cy, UINT, HBR
                 size_t k = size_t(sy) * w + size_t(sx);
                 uint32_t d = row[xx] & 0xFFFFFF;
                 uint32_t img = t.mono ? TargetPixel(t, ToColorRef(image[k])) : image[k];
+                if (!icon->alpha.empty() && (flags & DI_NORMAL) == DI_NORMAL) {
+                    uint32_t a = icon->alpha[k], out = 0;
+                    for (int sh = 0; sh < 24; sh += 8) {
+                        uint32_t c = ((img >> sh & 0xFF) * a + (d >> sh & 0xFF) * (255 - a) + 127) / 255;
+                        out |= c << sh;
+                    }
+                    row[xx] = t.mono ? TargetPixel(t, ToColorRef(out)) : out;
+                    continue;
+                }
                 if (flags & DI_MASK) d &= icon->mask[k];
                 if (flags & DI_IMAGE) d = (flags & DI_MASK) ? (d ^ img) : img;
                 row[xx] = d;

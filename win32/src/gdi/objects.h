@@ -75,6 +75,7 @@ struct IconObject : Object {
     StdCursor stdShape = StdCursor::None;  // standard cursors carry no image
     std::vector<uint32_t> mask;   // 0 or 0xFFFFFF per pixel
     std::vector<uint32_t> color;  // empty for monochrome
+    std::vector<uint8_t> alpha;   // per pixel, for 32-bit colour images that carry alpha; else empty
 };
 
 // A rectangle with elliptic corners over the inclusive pixel box [x0, x1] x [y0, y1]: the figure
