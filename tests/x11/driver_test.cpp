@@ -420,6 +420,16 @@ TEST_F(X11Driver, WithoutWindowManagerThePlatformMovesActivatesAndIconifies) {
 
     backend_->SetTopmost(1, true);
     EXPECT_NE(Prop(x_->NativeWindow(1), "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+
+    // Activated at once after being shown, before the server has mapped it.
+    TopLevelParams p;
+    p.id = 2;
+    p.rect = IRect{10, 10, 110, 110};
+    p.title = "Second";
+    ASSERT_TRUE(backend_->CreateTopLevel(p));
+    backend_->ShowTopLevel(2, true);
+    backend_->Activate(2);
+    EXPECT_TRUE(PumpUntil([&] { return Count(EventType::FocusIn, 2) == 1; }));
 }
 
 TEST_F(X11Driver, PresentPutsTheDirtyPartOfTheBackBufferOnScreen) {

@@ -550,6 +550,7 @@ void X11Backend::ShowTopLevel(uintptr_t id, bool show) {
         if (!w->wantMapped) return;
         w->wantMapped = false;
         w->iconic = false;
+        w->activateOnMap = false;
         if (w->overrideRedirect)
             XUnmapWindow(dpy_, w->xid);
         else
@@ -687,6 +688,12 @@ void X11Backend::Iconify(uintptr_t id) {
 void X11Backend::Activate(uintptr_t id) {
     Win* w = Find(id);
     if (!w || lost_) return;
+    if (w->wantMapped && !w->mapped && !w->iconic) {
+        // Shown a moment ago and not on the screen yet: neither a window manager nor the server
+        // can focus it now. Ask again when it is mapped.
+        w->activateOnMap = true;
+        return;
+    }
     if (!w->overrideRedirect && WmSupports(atoms_._NET_ACTIVE_WINDOW)) {
         Window active = 0;
         if (focused_)
@@ -987,6 +994,10 @@ void X11Backend::Dispatch(XEvent& ev) {
     case ReparentNotify: w->parent = ev.xreparent.parent; break;
     case MapNotify:
         w->mapped = true;
+        if (w->activateOnMap) {
+            w->activateOnMap = false;
+            Activate(w->id);
+        }
         if (w->iconic) {
             w->iconic = false;
             e.type = EventType::Restored;

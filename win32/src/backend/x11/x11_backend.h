@@ -100,6 +100,7 @@ private:
         bool wantMapped = false;  // the platform shows it
         bool mapped = false;      // MapNotify seen, no UnmapNotify since
         bool iconic = false;
+        bool activateOnMap = false;  // activation asked for before the window was on the screen
         Window parent = 0;        // the window manager's frame, or the root
         XIC ic = nullptr;
         Cursor cursor = 0;
