@@ -737,6 +737,22 @@ TEST_F(X11Driver, XErrorsFromGoneWindowsAreQuietOthersAreReported) {
     EXPECT_EQ(Pixel(0, 0) >> 24, 0u);
 }
 
+TEST_F(X11Driver, ScreenSizeAndPrimaryMonitorFollowRandR) {
+    Start(false);
+    Tool({"xsetroot", "-solid", "#0102AB"});
+    // The frame buffer shrinks (xrandr then fails to keep its output and says so: not our business).
+    xtest::Run({"xrandr", "--fb", "1024x768"});
+    EXPECT_TRUE(PumpUntil([&] { return backend_->VirtualScreen().right == 1024; }));
+    EXPECT_EQ(backend_->VirtualScreen().bottom, 768);
+    uint32_t px[2] = {1, 1};
+    EXPECT_TRUE(backend_->ReadScreen(IRect{1023, 10, 1025, 11}, px));
+    EXPECT_EQ(px[1], 0u) << "past the new edge";
+    // A monitor on the left half is the only one: the screen metrics are its own.
+    Tool({"xrandr", "--setmonitor", "left", "512/100x768/200+0+0", "none"});
+    EXPECT_TRUE(PumpUntil([&] { return backend_->ScreenWidth() == 512; })) << backend_->ScreenWidth();
+    EXPECT_EQ(backend_->ScreenHeight(), 768);
+}
+
 // ---- Ending ------------------------------------------------------------------------------------
 
 TEST(X11Process, LostDisplayEndsTheProgramWithinASecond) {

@@ -220,7 +220,8 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
         XRRQueryVersion(dpy_, &major, &minor);
         randrEvent_ = eventBase;
         randr15_ = major > 1 || (major == 1 && minor >= 5);
-        XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask);
+        // Screen size changes, and monitors turned on, off or rearranged.
+        XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     }
 
     int opcode = 0;
@@ -952,7 +953,7 @@ void X11Backend::Dispatch(XEvent& ev) {
         if (Win* w = FindX(reinterpret_cast<XShmCompletionEvent&>(ev).drawable)) w->image.pending = false;
         return;
     }
-    if (randrEvent_ >= 0 && ev.type == randrEvent_ + RRScreenChangeNotify) {
+    if (randrEvent_ >= 0 && (ev.type == randrEvent_ + RRScreenChangeNotify || ev.type == randrEvent_ + RRNotify)) {
         XRRUpdateConfiguration(&ev);
         screenDirty_ = true;
         return;
