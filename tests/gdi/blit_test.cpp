@@ -138,10 +138,20 @@ TEST(GdiStretchBlt, ShrinksMirrorsAndSamplesPixelCentres) {
     Canvas src(4, 1);
     for (int x = 0; x < 4; ++x) src.Set(x, 0, RGB(x, 0, 0));
     Canvas d(4, 1, kBg);
-    StretchBlt(d.dc, 0, 0, 2, 1, src.dc, 0, 0, 4, 1, SRCCOPY);  // halves: columns 1 and 3
-    EXPECT_EQ(d.At(0, 0), RGB(1, 0, 0));
-    EXPECT_EQ(d.At(1, 0), RGB(3, 0, 0));
-    EXPECT_EQ(d.At(2, 0), kBg);
+    struct {
+        int mode;
+        COLORREF first, second;
+    } modes[] = {{COLORONCOLOR, RGB(1, 0, 0), RGB(3, 0, 0)},  // samples pixel centres: columns 1 and 3
+                 {HALFTONE, RGB(1, 0, 0), RGB(3, 0, 0)},
+                 {BLACKONWHITE, RGB(0, 0, 0), RGB(2, 0, 0)},  // ANDs columns 0 & 1, 2 & 3
+                 {WHITEONBLACK, RGB(1, 0, 0), RGB(3, 0, 0)}};  // ORs them
+    for (auto& m : modes) {
+        SetStretchBltMode(d.dc, m.mode);
+        StretchBlt(d.dc, 0, 0, 2, 1, src.dc, 0, 0, 4, 1, SRCCOPY);
+        EXPECT_EQ(d.At(0, 0), m.first) << "mode " << m.mode;
+        EXPECT_EQ(d.At(1, 0), m.second) << "mode " << m.mode;
+        EXPECT_EQ(d.At(2, 0), kBg);
+    }
     StretchBlt(d.dc, 3, 0, -4, 1, src.dc, 0, 0, 4, 1, SRCCOPY);  // a negative width mirrors
     for (int x = 0; x < 4; ++x) EXPECT_EQ(d.At(x, 0), RGB(3 - x, 0, 0)) << x;
     EXPECT_FALSE(StretchBlt(d.dc, 0, 0, 1, 1, src.dc, 0, 0, 0, 1, SRCCOPY)) << "an empty source";

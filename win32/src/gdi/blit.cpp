@@ -1,8 +1,9 @@
 // Pixels and block transfers: SetPixel/GetPixel, BitBlt, StretchBlt, SetDIBitsToDevice.
 //
 // StretchBlt maps every destination pixel to one source pixel (nearest, sampled at the pixel
-// centre), whatever the stretch mode; enlarging, every mode gives that result. The source is read
-// before anything is written, so a DC may blit onto itself. Source pixels outside a bitmap leave
+// centre); only when shrinking in BLACKONWHITE or WHITEONBLACK mode does it AND or OR the block of
+// source pixels that falls on one destination pixel, as those modes document. HALFTONE samples
+// like COLORONCOLOR. The source is read before anything is written, so a DC may blit onto itself. Source pixels outside a bitmap leave
 // the destination untouched; outside the screen, the display reads black.
 #include "gdi/dc.h"
 #include "gdi/objects.h"
@@ -114,21 +115,35 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
 
     // Which source column / row each clipped destination column / row takes.
     std::vector<int64_t> cols(size_t(x1 - x0)), rows(size_t(y1 - y0));
+    // Shrinking in BLACKONWHITE (the default) or WHITEONBLACK mode ANDs / ORs every source pixel
+    // that falls on a destination pixel instead of sampling one: each destination index then
+    // takes the source block [start, end).
+    int mode = dst->st.stretchMode;
+    bool combine = useSrc && (mode == BLACKONWHITE || mode == WHITEONBLACK) && (sw > dw || sh > dh);
+    std::vector<int64_t> colsEnd, rowsEnd;
+    auto blockStart = [](int64_t i, int64_t n, int64_t m) {
+        return static_cast<int64_t>(static_cast<__int128>(i) * m / n);
+    };
     for (int64_t x = x0; x < x1; ++x) {
         int64_t i = x - X;
         if (flipX) i = dw - 1 - i;
-        cols[size_t(x - x0)] = useSrc ? SX + MapIndex(i, dw, sw) : 0;
+        cols[size_t(x - x0)] = !useSrc ? 0 : SX + (combine && sw > dw ? blockStart(i, dw, sw) : MapIndex(i, dw, sw));
+        if (combine) colsEnd.push_back(sw > dw ? SX + blockStart(i + 1, dw, sw) : cols[size_t(x - x0)] + 1);
     }
     for (int64_t y = y0; y < y1; ++y) {
         int64_t j = y - Y;
         if (flipY) j = dh - 1 - j;
-        rows[size_t(y - y0)] = useSrc ? SY + MapIndex(j, dh, sh) : 0;
+        rows[size_t(y - y0)] = !useSrc ? 0 : SY + (combine && sh > dh ? blockStart(j, dh, sh) : MapIndex(j, dh, sh));
+        if (combine) rowsEnd.push_back(sh > dh ? SY + blockStart(j + 1, dh, sh) : rows[size_t(y - y0)] + 1);
     }
     Source source;
     if (useSrc) {
-        auto [cmin, cmax] = std::minmax_element(cols.begin(), cols.end());
-        auto [rmin, rmax] = std::minmax_element(rows.begin(), rows.end());
-        if (!ReadSource(src, *cmin, *rmin, *cmax + 1, *rmax + 1, source)) return FALSE;
+        int64_t cmin = *std::min_element(cols.begin(), cols.end()), rmin = *std::min_element(rows.begin(), rows.end());
+        int64_t cmax = combine ? *std::max_element(colsEnd.begin(), colsEnd.end()) - 1
+                               : *std::max_element(cols.begin(), cols.end());
+        int64_t rmax = combine ? *std::max_element(rowsEnd.begin(), rowsEnd.end()) - 1
+                               : *std::max_element(rows.begin(), rows.end());
+        if (!ReadSource(src, cmin, rmin, cmax + 1, rmax + 1, source)) return FALSE;
     }
     // Colour conversions between monochrome and colour DCs.
     uint32_t fg = TargetPixel(t, dst->st.textColor), bg = TargetPixel(t, dst->st.bkColor);
@@ -159,8 +174,39 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
         return TRUE;
     }
 
+    // A source block combined into one value; false when no pixel of it exists.
+    auto block = [&](size_t ci, size_t ri, uint32_t& out) {
+        int64_t a = cols[ci], b = colsEnd[ci], c = rows[ri], d = rowsEnd[ri];
+        bool andMode = mode == BLACKONWHITE;
+        uint32_t acc = andMode ? 0xFFFFFF : 0;
+        bool any = false;
+        // Pixels past the screen are black; past a bitmap they do not exist.
+        if (source.outsideBlack && (a < source.x || c < source.y || b > source.x + source.w || d > source.y + source.h)) {
+            if (andMode) acc = 0;
+            any = true;
+        }
+        a = std::max(a, source.x), b = std::min(b, source.x + source.w);
+        c = std::max(c, source.y), d = std::min(d, source.y + source.h);
+        for (int64_t yy = c; yy < d; ++yy) {
+            const uint32_t* in = source.pixels.data() + size_t((yy - source.y) * source.w);
+            for (int64_t xx = a; xx < b; ++xx) acc = andMode ? (acc & in[xx - source.x]) : (acc | in[xx - source.x]);
+            any |= a < b;
+        }
+        out = acc;
+        return any;
+    };
     for (int64_t y = y0; y < y1; ++y) {
         int64_t srow = rows[size_t(y - y0)];
+        if (combine) {
+            p.ForEachPiece(y, x0, x1, [&](uint32_t* row, int a, int b) {
+                for (int x = a; x < b; ++x) {
+                    uint32_t s;
+                    if (!block(size_t(x - x0), size_t(y - y0), s)) continue;
+                    row[x] = Rop3(rop, pat, convert(s), row[x] & 0xFFFFFF);
+                }
+            });
+            continue;
+        }
         p.ForEachPiece(y, x0, x1, [&](uint32_t* row, int a, int b) {
             for (int x = a; x < b; ++x) {
                 uint32_t s = 0;
