@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
-#include <time.h>
 
 // Xlib names event types with macros that collide with the platform's event names.
 constexpr int kXExpose = Expose, kXFocusIn = FocusIn, kXFocusOut = FocusOut;
@@ -380,8 +380,6 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
     if (lost_ || Find(p.id)) return false;
     auto w = std::make_unique<Win>();
     w->id = p.id;
-    w->kind = p.kind;
-    w->owner = p.owner;
     w->rect = p.rect;
     w->topmost = p.topmost;
     w->overrideRedirect =
@@ -980,13 +978,11 @@ void X11Backend::Dispatch(XEvent& ev) {
     case kXExpose: {
         const XExposeEvent& x = ev.xexpose;
         w->exposeRect = Union(w->exposeRect, IRect{x.x, x.y, x.x + x.width, x.y + x.height});
-        w->exposePending = true;
         if (x.count == 0) {
             // The last of a series: one repaint for the union.
             e.type = EventType::Expose;
             e.rect = w->exposeRect;
             w->exposeRect = IRect{};
-            w->exposePending = false;
             Push(e);
         }
         break;

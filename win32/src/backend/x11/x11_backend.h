@@ -91,8 +91,6 @@ private:
     struct Win {
         uintptr_t id = 0;
         Window xid = 0;
-        WindowKind kind = WindowKind::Normal;
-        uintptr_t owner = 0;
         IRect rect;               // screen rectangle as last requested or reported
         std::deque<IRect> moves;  // rectangles requested and not yet confirmed by the server
         bool overrideRedirect = false;
@@ -105,8 +103,7 @@ private:
         XIC ic = nullptr;
         Cursor cursor = 0;
         ShmImage image;
-        bool exposePending = false;
-        IRect exposeRect;
+        IRect exposeRect;  // the union of an Expose series so far
     };
 
 // Every atom the driver uses, interned in one round trip.
