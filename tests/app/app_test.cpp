@@ -60,10 +60,10 @@ POINT Center(HWND hwnd)
     return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
-void ClickWindow(HWND hwnd)
+void ClickWindow(HWND hwnd, int dx = 0)
 {
     POINT p = Center(hwnd);
-    hl::Click(p.x, p.y);
+    hl::Click(p.x + dx, p.y);
 }
 
 // A screen pixel of a window's client area.
@@ -80,7 +80,7 @@ HWND FindDialog(const char* caption) { return FindWindowA("#32770", caption); }
 // The settings file beside the test program: saved before each test and put back after it.
 class SettingsFile {
 public:
-    SettingsFile() : path_(GetSettingsFilePath().GetString())
+    SettingsFile() : path_((LPCTSTR)GetSettingsFilePath())
     {
         backup_ = path_.string() + ".test-backup";
         std::error_code ec;
@@ -129,12 +129,20 @@ protected:
     {
         CMainDialog dlg;
         theApp.m_pMainWnd = &dlg;
-        for (auto& step : steps)
-            hl::PostIdleStep([&dlg, step] { step(dlg); });
-        hl::PostIdleStep([&dlg] {
-            if (::IsWindow(dlg.GetSafeHwnd()))
-                dlg.EndDialog(IDOK);
+        // Each step posts the next one when it has run, so that a step may post steps of its own
+        // (for a nested modal loop) that run before the following step.
+        steps.push_back([](CMainDialog& d) {
+            if (::IsWindow(d.GetSafeHwnd()))
+                d.EndDialog(IDOK);
         });
+        std::function<void(size_t)> post = [&](size_t i) {
+            hl::PostIdleStep([&, i] {
+                steps[i](dlg);
+                if (i + 1 < steps.size())
+                    post(i + 1);
+            });
+        };
+        post(0);
         dlg.DoModal();
         theApp.m_pMainWnd = NULL;
     }
@@ -326,7 +334,7 @@ TEST_F(AppTest, SettingsPathIsBesideTheExecutable)
 {
     char exe[4096] = {};
     GetModuleFileNameA(NULL, exe, sizeof exe);
-    EXPECT_EQ(fs::path(GetSettingsFilePath().GetString()), fs::path(exe).parent_path() / "cset.ini");
+    EXPECT_EQ(fs::path((LPCTSTR)GetSettingsFilePath()), fs::path(exe).parent_path() / "cset.ini");
 }
 
 TEST_F(AppTest, TickingTheBoxWritesTheSettingThenChangesTheZOrder)
@@ -338,7 +346,8 @@ TEST_F(AppTest, TickingTheBoxWritesTheSettingThenChangesTheZOrder)
             EXPECT_TRUE(dlg.m_pageScreen.m_chkTopMost.m_bChecked);
             EXPECT_EQ(settings_.Read(), "[TINTORA]\nAllwaysTop=1\n");
             EXPECT_TRUE(IsTopmost(dlg.GetSafeHwnd()));
-            ClickWindow(dlg.m_pageScreen.m_chkTopMost.GetSafeHwnd());
+            // Elsewhere on the box, so that the two clicks do not make a double-click.
+            ClickWindow(dlg.m_pageScreen.m_chkTopMost.GetSafeHwnd(), 20);
         },
         [this](CMainDialog& dlg) {
             EXPECT_FALSE(dlg.m_pageScreen.m_chkTopMost.m_bChecked);
@@ -531,52 +540,52 @@ TEST_F(AppTest, PickOverTheMagnifierReadsItsOwnPicture)
     });
 }
 
+// Steps for a pointer move followed by one timer tick: the move is taken in before the tick.
+void MoveThenTick(std::vector<std::function<void(CMainDialog&)>>& steps, int x, int y,
+                  std::function<void(CMainDialog&)> check)
+{
+    steps.push_back([x, y](CMainDialog&) { hl::MovePointer(x, y); });
+    steps.push_back([check](CMainDialog& dlg) {
+        hl::AdvanceClock(200);
+        check(dlg);
+    });
+}
+
+void PressCtrl(CMainDialog&)
+{
+    hl::GlobalKey(VK_LCONTROL, true);
+    hl::GlobalKey(VK_LCONTROL, false);
+}
+
+void StartPick(CMainDialog& dlg) { ClickWindow(::GetDlgItem(dlg.m_pageScreen.GetSafeHwnd(), IDC_START_PICK)); }
+
 TEST_F(AppTest, MagnifierDodgesTheCursorWithinOneTick)
 {
     hl::TakeClock();
-    RunMain({
-        [](CMainDialog& dlg) {
-            hl::MovePointer(600, 600);
-            ClickWindow(::GetDlgItem(dlg.m_pageScreen.GetSafeHwnd(), IDC_START_PICK));
-            hl::MovePointer(600, 600);
-        },
-        [](CMainDialog& dlg) {
-            HWND mag = Magnifier(dlg);
-            // Into the right zone (its left edge is screen width - 133): off to the left.
-            hl::MovePointer(1280 - 133, 132);
-            hl::RunUntilIdle();
-            hl::AdvanceClock(200);
-            RECT rc = WindowRect(mag);
-            EXPECT_EQ(rc.left, 3);
-            EXPECT_EQ(rc.top, 3);
-            // Just outside the left zone (right edge 133 exclusive): stays.
-            hl::MovePointer(133, 50);
-            hl::RunUntilIdle();
-            hl::AdvanceClock(200);
-            EXPECT_EQ(WindowRect(mag).left, 3);
-            hl::MovePointer(132, 132);
-            hl::RunUntilIdle();
-            hl::AdvanceClock(200);
-            EXPECT_EQ(WindowRect(mag).left, 1280 - 133);
-            EXPECT_TRUE(IsTopmost(mag));
-            // A new pick shows it on the right again.
-            hl::MovePointer(10, 10);
-            hl::RunUntilIdle();
-            hl::AdvanceClock(200);
-            EXPECT_EQ(WindowRect(mag).left, 3);
-            hl::GlobalKey(VK_LCONTROL, true);
-            hl::GlobalKey(VK_LCONTROL, false);
-        },
-        [](CMainDialog& dlg) {
-            hl::MovePointer(600, 600);
-            ClickWindow(::GetDlgItem(dlg.m_pageScreen.GetSafeHwnd(), IDC_START_PICK));
-        },
-        [](CMainDialog& dlg) {
-            EXPECT_EQ(WindowRect(Magnifier(dlg)).left, 1280 - 133);
-            hl::GlobalKey(VK_LCONTROL, true);
-            hl::GlobalKey(VK_LCONTROL, false);
-        },
+    auto left = [](CMainDialog& dlg) { return WindowRect(Magnifier(dlg)).left; };
+    std::vector<std::function<void(CMainDialog&)>> steps = {StartPick};
+    // Into the right zone (its left edge is screen width - 133): off to the top-left corner.
+    MoveThenTick(steps, 1280 - 133, 132, [&](CMainDialog& dlg) {
+        RECT rc = WindowRect(Magnifier(dlg));
+        EXPECT_EQ(rc.left, 3);
+        EXPECT_EQ(rc.top, 3);
+        EXPECT_EQ(rc.right - rc.left, 130);
+        EXPECT_TRUE(IsTopmost(Magnifier(dlg)));
     });
+    // Just outside the left zone (its right edge, 133, is exclusive): stays.
+    MoveThenTick(steps, 133, 50, [&](CMainDialog& dlg) { EXPECT_EQ(left(dlg), 3); });
+    MoveThenTick(steps, 132, 132, [&](CMainDialog& dlg) { EXPECT_EQ(left(dlg), 1280 - 133); });
+    // Left again, then a pick: the next pick shows it on the right.
+    MoveThenTick(steps, 1279, 0, [&](CMainDialog& dlg) { EXPECT_EQ(left(dlg), 3); });
+    steps.push_back(PressCtrl);
+    steps.push_back([](CMainDialog& dlg) { EXPECT_FALSE(::IsWindowVisible(Magnifier(dlg))); });
+    steps.push_back(StartPick);
+    steps.push_back([&](CMainDialog& dlg) {
+        EXPECT_TRUE(::IsWindowVisible(Magnifier(dlg)));
+        EXPECT_EQ(left(dlg), 1280 - 133);
+    });
+    steps.push_back(PressCtrl);
+    RunMain(steps);
 }
 
 TEST_F(AppTest, MagnifierShowsTheSourceTenTimesWithTheCursorOutlined)
@@ -584,70 +593,53 @@ TEST_F(AppTest, MagnifierShowsTheSourceTenTimesWithTheCursorOutlined)
     hl::SetDesktop(Gradient(1280, 1024), 1280, 1024);
     hl::TakeClock();
     const int cx = 500, cy = 300;
-    RunMain({
-        [](CMainDialog& dlg) { ClickWindow(::GetDlgItem(dlg.m_pageScreen.GetSafeHwnd(), IDC_START_PICK)); },
-        [&](CMainDialog& dlg) {
-            hl::MovePointer(cx, cy);
-            hl::RunUntilIdle();
-            hl::AdvanceClock(200);
-            hl::RunUntilIdle();
-            HWND mag = Magnifier(dlg);
-            hl::SaveWindowScreenshot(mag, "app-magnifier.png");
-            // Each source pixel is a 10 x 10 block; probe block centres away from the frames.
-            for (int j = 1; j <= 11; ++j)
-                for (int i = 1; i <= 11; ++i) {
-                    COLORREF want = GradientAt(cx - 6 + i, cy - 6 + j);
-                    EXPECT_EQ(ClientPixel(mag, 10 * i + 4, 10 * j + 4), want) << i << "," << j;
-                }
-            // The frame: grey at x = 1, white at x = 2.
-            EXPECT_EQ(ClientPixel(mag, 1, 40), RGB(128, 128, 128));
-            EXPECT_EQ(ClientPixel(mag, 2, 40), RGB(255, 255, 255));
-            // The cursor's block is outlined in inverted colour.
-            COLORREF centre = GradientAt(cx, cy);
-            COLORREF inverted = RGB(255 - GetRValue(centre), 255 - GetGValue(centre), 255 - GetBValue(centre));
-            EXPECT_EQ(ClientPixel(mag, 60, 65), inverted);
-            EXPECT_EQ(ClientPixel(mag, 65, 60), inverted);
-            EXPECT_EQ(ClientPixel(mag, 65, 65), centre);
-        },
-        [](CMainDialog& dlg) {
-            // A still cursor repaints nothing, even when the screen beneath changes.
-            HWND mag = Magnifier(dlg);
-            hl::SetDesktopColor(RGB(9, 9, 9));
-            hl::AdvanceClock(200);
-            hl::RunUntilIdle();
-            EXPECT_EQ(ClientPixel(mag, 25, 25), GradientAt(cx - 6 + 2, cy - 6 + 2));
-            // One pixel of movement repaints.
-            hl::MovePointer(cx + 1, cy);
-            hl::RunUntilIdle();
-            hl::AdvanceClock(200);
-            hl::RunUntilIdle();
-            EXPECT_EQ(ClientPixel(mag, 25, 25), RGB(9, 9, 9));
-            hl::GlobalKey(VK_LCONTROL, true);
-            hl::GlobalKey(VK_LCONTROL, false);
-        },
+    std::vector<std::function<void(CMainDialog&)>> steps = {StartPick};
+    MoveThenTick(steps, cx, cy, [](CMainDialog&) {});
+    steps.push_back([&](CMainDialog& dlg) {
+        HWND mag = Magnifier(dlg);
+        hl::SaveWindowScreenshot(mag, "app-magnifier.png");
+        // Each source pixel is a 10 x 10 block; probe block centres away from the frames.
+        for (int j = 1; j <= 11; ++j)
+            for (int i = 1; i <= 11; ++i)
+                EXPECT_EQ(ClientPixel(mag, 10 * i + 4, 10 * j + 4), GradientAt(cx - 6 + i, cy - 6 + j)) << i << "," << j;
+        // The frame: grey at x = 1, white at x = 2.
+        EXPECT_EQ(ClientPixel(mag, 1, 40), RGB(128, 128, 128));
+        EXPECT_EQ(ClientPixel(mag, 2, 40), RGB(255, 255, 255));
+        // The cursor's block is outlined in inverted colour.
+        COLORREF centre = GradientAt(cx, cy);
+        COLORREF inverted = RGB(255 - GetRValue(centre), 255 - GetGValue(centre), 255 - GetBValue(centre));
+        EXPECT_EQ(ClientPixel(mag, 60, 65), inverted);
+        EXPECT_EQ(ClientPixel(mag, 65, 60), inverted);
+        EXPECT_EQ(ClientPixel(mag, 65, 65), centre);
+        // A still cursor repaints nothing, even when the screen beneath changes.
+        hl::SetDesktopColor(RGB(9, 9, 9));
+        hl::AdvanceClock(200);
     });
+    steps.push_back([&](CMainDialog& dlg) {
+        EXPECT_EQ(ClientPixel(Magnifier(dlg), 25, 25), GradientAt(cx - 6 + 2, cy - 6 + 2));
+    });
+    // One pixel of movement repaints.
+    MoveThenTick(steps, cx + 1, cy, [](CMainDialog&) {});
+    steps.push_back([](CMainDialog& dlg) { EXPECT_EQ(ClientPixel(Magnifier(dlg), 25, 25), RGB(9, 9, 9)); });
+    steps.push_back(PressCtrl);
+    RunMain(steps);
 }
 
 TEST_F(AppTest, MagnifierRepaintsLeakNoGdiObjects)
 {
     hl::TakeClock();
-    RunMain({
-        [](CMainDialog& dlg) { ClickWindow(::GetDlgItem(dlg.m_pageScreen.GetSafeHwnd(), IDC_START_PICK)); },
-        [](CMainDialog& dlg) {
-            hl::RunUntilIdle();
-            DWORD before = W32GetGdiObjectCount(0);
-            for (int i = 0; i < 1000; ++i) {
-                hl::MovePointer(400 + i % 300, 500 + i % 7);
-                hl::RunUntilIdle();
-                hl::AdvanceClock(200);
-                hl::RunUntilIdle();
-            }
-            EXPECT_EQ(W32GetGdiObjectCount(0), before);
-            EXPECT_TRUE(::IsWindowVisible(Magnifier(dlg)));
-            hl::GlobalKey(VK_LCONTROL, true);
-            hl::GlobalKey(VK_LCONTROL, false);
-        },
+    DWORD before = 0;
+    std::vector<std::function<void(CMainDialog&)>> steps = {StartPick};
+    MoveThenTick(steps, 400, 500, [&](CMainDialog&) {});
+    steps.push_back([&](CMainDialog&) { before = W32GetGdiObjectCount(0); });
+    for (int i = 1; i <= 1000; ++i)
+        MoveThenTick(steps, 400 + i % 300, 500 + i % 7, [](CMainDialog&) {});
+    steps.push_back([&](CMainDialog& dlg) {
+        EXPECT_EQ(W32GetGdiObjectCount(0), before);
+        EXPECT_TRUE(::IsWindowVisible(Magnifier(dlg)));
     });
+    steps.push_back(PressCtrl);
+    RunMain(steps);
 }
 
 TEST_F(AppTest, ScreenshotsOfThePages)
