@@ -260,6 +260,23 @@ TEST_F(X11Driver, WindowManagerProtocolsAndIconify) {
     }));
 }
 
+TEST_F(X11Driver, RestackOrdersManagedWindowsThroughTheWindowManager) {
+    Start(true);
+    Open(1, IRect{100, 100, 300, 300}, WindowKind::Normal, "Lower", 0xAA0000);
+    Open(2, IRect{200, 200, 400, 400}, WindowKind::Normal, "Upper", 0x00AA00);
+    const auto shows = [&](uint32_t color) {
+        return PumpUntil([&] {
+            Paint(1, 0xAA0000, 200, 200);
+            Paint(2, 0x00AA00, 200, 200);
+            return Pixel(250, 250) == color;
+        });
+    };
+    backend_->Restack({1, 2});
+    EXPECT_TRUE(shows(0xAA0000u)) << "window 1 is not on top";
+    backend_->Restack({2, 1});
+    EXPECT_TRUE(shows(0x00AA00u)) << "window 2 is not on top";
+}
+
 TEST_F(X11Driver, PointerButtonsWheelCrossingAndGrab) {
     Start(false);
     Open(1, IRect{100, 100, 300, 200}, WindowKind::Normal, "Pointer", 0);
