@@ -339,6 +339,36 @@ TEST_F(Dialogs, EndDialogHidesAModelessDialogWithoutDestroyingIt) {
     EXPECT_FALSE(IsWindow(dlg));  // owned windows go with their owner
 }
 
+// The template's position places the window; its size is the client area's.
+TEST_F(Dialogs, PopupsArePlacedFromTheTemplateRelativeToTheirOwner) {
+    auto origin = [](HWND h) {
+        RECT r;
+        GetWindowRect(h, &r);
+        return POINT{r.left, r.top};
+    };
+    auto clientOrigin = [](HWND h) {
+        POINT p{0, 0};
+        ClientToScreen(h, &p);
+        return p;
+    };
+    HWND alone = create(301);  // at (10, 20) units: (15, 30) on the screen
+    EXPECT_EQ(origin(alone).x, 15);
+    EXPECT_EQ(origin(alone).y, 30);
+    RECT client;
+    GetClientRect(alone, &client);
+    EXPECT_EQ(client.right, 180);  // 120 x 60 units
+    EXPECT_EQ(client.bottom, 90);
+    DestroyWindow(alone);
+
+    HWND owner = create(200);
+    SetWindowPos(owner, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND owned = create(301, owner);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+    EXPECT_EQ(origin(owned).x, clientOrigin(owner).x + 15);
+    EXPECT_EQ(origin(owned).y, clientOrigin(owner).y + 30);
+    DestroyWindow(owner);
+}
+
 TEST_F(Dialogs, ItemTextNumbersAndChecks) {
     HWND dlg = create(100);
     struct Case {
