@@ -378,6 +378,15 @@ TEST(GdiFills, DrawEdgeUsesTheClassicColoursAndAdjusts) {
     EXPECT_EQ(cv.At(1, 1), sys(COLOR_3DDKSHADOW)) << "inner top-left";
     EXPECT_EQ(cv.At(4, 3), sys(COLOR_3DLIGHT)) << "inner bottom-right";
     EXPECT_EQ(cv.At(2, 2), kBg) << "no BF_MIDDLE, no fill";
+
+    // The whole etched edge: shadow outside and highlight inside along the top and left, the
+    // reverse along the bottom and right.
+    Canvas etched(6, 5, kBg);
+    RECT all{0, 0, 6, 5};
+    ASSERT_TRUE(DrawEdge(etched.dc, &all, EDGE_ETCHED, BF_RECT));
+    std::map<COLORREF, char> legend = {{kBg, '.'}, {sys(COLOR_3DSHADOW), 's'}, {sys(COLOR_3DHIGHLIGHT), 'h'}};
+    EXPECT_TRUE(PictureIs(etched.Picture(legend), {"sssssh", "shhhsh", "sh..sh", "sssssh", "hhhhhh"}));
+    EXPECT_FALSE(DrawEdge(etched.dc, &all, EDGE_ETCHED, BF_DIAGONAL | BF_TOP)) << "diagonals are not provided";
 }
 
 TEST(GdiPixels, SetAndGetWithExclusiveEdges) {

@@ -151,7 +151,8 @@ BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rc) {
 // bottom-right colour owns the top-right and bottom-left corners.
 BOOL WINAPI DrawEdge(HDC hdc, LPRECT rc, UINT edge, UINT flags) {
     DcObject* dc = LookupDC(hdc);
-    if (!dc || !rc) return FALSE;
+    // Diagonal edges are not provided.
+    if (!dc || !rc || (flags & BF_DIAGONAL)) return FALSE;
     Painter p(dc);
     RECT r = *rc;
     struct Border {
