@@ -279,6 +279,8 @@ TEST_F(Dialogs, EnterAndEscapeReachTheRightButtons) {
         {1003, VK_RETURN, IDOK},
         {1001, VK_ESCAPE, IDCANCEL},
         {IDOK, VK_ESCAPE, IDCANCEL},
+        {IDCANCEL, VK_SPACE, IDCANCEL},  // Space reaches the focused button, which clicks itself
+        {IDOK, VK_SPACE, IDOK},
     };
     for (const auto& c : cases) {
         SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, c.focus), TRUE);
