@@ -17,7 +17,8 @@ struct Dib {
         dc = CreateCompatibleDC(nullptr);
         bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
         old = SelectObject(dc, bmp);
-        for (int i = 0; i < w * h; ++i) static_cast<uint32_t*>(bits)[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+        for (int i = 0; i < w * h; ++i)
+            static_cast<uint32_t*>(bits)[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
     }
     ~Dib() {
         SelectObject(dc, old);
@@ -65,7 +66,8 @@ BENCHMARK(BM_FillRect440x400);
 // The magnifier's three outline rectangles (two wide pens, one R2_NOT).
 void BM_MagnifierRectangles(benchmark::State& state) {
     Dib dst(130, 130);
-    HPEN grey = CreatePen(PS_SOLID, 2, RGB(128, 128, 128)), white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HPEN grey = CreatePen(PS_SOLID, 2, RGB(128, 128, 128)),
+         white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
     SelectObject(dst.dc, GetStockObject(NULL_BRUSH));
     for (auto _ : state) {
         HGDIOBJ old = SelectObject(dst.dc, grey);

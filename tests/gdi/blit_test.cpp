@@ -58,7 +58,9 @@ public:
     int reads = 0;
 };
 
-COLORREF ScreenAt(int x, int y) { return RGB(x, y, 7); }
+COLORREF ScreenAt(int x, int y) {
+    return RGB(x, y, 7);
+}
 
 }  // namespace
 
@@ -143,7 +145,7 @@ TEST(GdiStretchBlt, ShrinksMirrorsAndSamplesPixelCentres) {
         COLORREF first, second;
     } modes[] = {{COLORONCOLOR, RGB(1, 0, 0), RGB(3, 0, 0)},  // samples pixel centres: columns 1 and 3
                  {HALFTONE, RGB(1, 0, 0), RGB(3, 0, 0)},
-                 {BLACKONWHITE, RGB(0, 0, 0), RGB(2, 0, 0)},  // ANDs columns 0 & 1, 2 & 3
+                 {BLACKONWHITE, RGB(0, 0, 0), RGB(2, 0, 0)},   // ANDs columns 0 & 1, 2 & 3
                  {WHITEONBLACK, RGB(1, 0, 0), RGB(3, 0, 0)}};  // ORs them
     for (auto& m : modes) {
         SetStretchBltMode(d.dc, m.mode);

@@ -54,7 +54,8 @@ std::vector<std::string> Canvas::Picture(const std::map<COLORREF, char>& legend)
     return rows;
 }
 
-::testing::AssertionResult PictureIs(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+::testing::AssertionResult PictureIs(const std::vector<std::string>& actual,
+                                     const std::vector<std::string>& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
     auto r = ::testing::AssertionFailure() << "\n";
     size_t n = std::max(actual.size(), expected.size());

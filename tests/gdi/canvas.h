@@ -34,7 +34,8 @@ struct Canvas {
 };
 
 // Compares a picture with the expected rows and prints both on mismatch.
-::testing::AssertionResult PictureIs(const std::vector<std::string>& actual, const std::vector<std::string>& expected);
+::testing::AssertionResult PictureIs(const std::vector<std::string>& actual,
+                                     const std::vector<std::string>& expected);
 
 // Live object counts by kind, compared when the guard ends.
 class LeakGuard {

@@ -18,7 +18,8 @@ void Segment(HDC dc, int x0, int y0, int x1, int y1) {
 }
 
 struct Pens {
-    explicit Pens(HDC dc_) : dc(dc_), shadow(CreatePen(PS_SOLID, 1, kShadow)), light(CreatePen(PS_SOLID, 1, kLight)) {
+    explicit Pens(HDC dc_)
+        : dc(dc_), shadow(CreatePen(PS_SOLID, 1, kShadow)), light(CreatePen(PS_SOLID, 1, kLight)) {
         old = SelectObject(dc, shadow);
     }
     ~Pens() {
@@ -102,7 +103,7 @@ TEST(GdiFrames, ColourSwatch) {
     const int W = 16, H = 14;
     const COLORREF color = RGB(255, 128, 0);
     Canvas cv(W, H, kBg);
-    Pens pens(cv.dc);  // grey pen selected
+    Pens pens(cv.dc);                      // grey pen selected
     Rectangle(cv.dc, 5, 5, W - 5, H - 5);  // default white brush
     HBRUSH fill = CreateSolidBrush(color);
     RECT inner{6, 6, W - 6, H - 6};
@@ -166,8 +167,10 @@ TEST(GdiFrames, MagnifierPicture) {
     for (int y = 0; y < 130; ++y)
         for (int x = 0; x < 130; ++x) {
             COLORREF want = source(x / 10, y / 10);
-            if (x <= 1 || y <= 1 || x == 129 || y == 129) want = RGB(128, 128, 128);
-            else if (x == 2 || y == 2 || x == 128 || y == 128) want = RGB(255, 255, 255);
+            if (x <= 1 || y <= 1 || x == 129 || y == 129)
+                want = RGB(128, 128, 128);
+            else if (x == 2 || y == 2 || x == 128 || y == 128)
+                want = RGB(255, 255, 255);
             else if (in(x, 59, 71) && in(y, 59, 71) && !(in(x, 61, 69) && in(y, 61, 69)))
                 want = ~want & 0xFFFFFF;
             ASSERT_EQ(cv.At(x, y), want) << x << "," << y;

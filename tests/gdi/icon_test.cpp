@@ -10,8 +10,8 @@ namespace {
 
 const COLORREF kBg = RGB(10, 20, 30);
 const COLORREF kRed = RGB(255, 0, 0);
-const std::map<COLORREF, char> kLegend = {{kBg, '.'}, {kRed, 'r'}, {RGB(0, 0, 0), 'k'}, {RGB(255, 255, 255), 'w'},
-                                          {RGB(245, 235, 225), 'i'}};
+const std::map<COLORREF, char> kLegend = {
+    {kBg, '.'}, {kRed, 'r'}, {RGB(0, 0, 0), 'k'}, {RGB(255, 255, 255), 'w'}, {RGB(245, 235, 225), 'i'}};
 
 // A 4 x 1 colour icon: red on the left half, transparent on the right.
 HICON RedLeftIcon() {
@@ -129,9 +129,9 @@ TEST(GdiIcons, AlphaIconBlendsOverTheDestination) {
     void* bits = nullptr;
     HBITMAP color = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     auto* px = static_cast<uint32_t*>(bits);
-    px[0] = 0xFFFF0000;  // opaque red
-    px[1] = 0x80FF0000;  // half red
-    px[2] = 0x00000000;  // transparent
+    px[0] = 0xFFFF0000;                    // opaque red
+    px[1] = 0x80FF0000;                    // half red
+    px[2] = 0x00000000;                    // transparent
     const BYTE maskBits[] = {0x00, 0x00};  // the mask says opaque everywhere; alpha wins
     HBITMAP mask = CreateBitmap(3, 1, 1, 1, maskBits);
     ICONINFO ii{TRUE, 0, 0, mask, color};

@@ -53,6 +53,8 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
+// The case tables keep one case per few lines, pictures together: laid out by hand.
+// clang-format off
 TEST(GdiLines, StopBeforeTheEndPoint) {
     RunCases({
         {"horizontal, left to right", 8, 3, PS_SOLID, 1, false, [](HDC dc) { Line(dc, 1, 1, 6, 1); },
@@ -459,3 +461,4 @@ TEST(GdiBadInput, CoordinatesAtTheEndsOfTheIntRange) {
          {"....", "....", "...."}},
     });
 }
+// clang-format on

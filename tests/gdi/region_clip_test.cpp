@@ -88,7 +88,8 @@ TEST(GdiRegions, CombineModes) {
 TEST(GdiRegions, RoundRectRegion) {
     // Zero corners: exactly the rectangle, right and bottom excluded.
     HRGN r = CreateRoundRectRgn(0, 1, 6, 5, 0, 0);
-    EXPECT_TRUE(PictureIs(RegionPicture(r, 7, 6), {".......", "######.", "######.", "######.", "######.", "......."}));
+    EXPECT_TRUE(PictureIs(RegionPicture(r, 7, 6),
+                          {".......", "######.", "######.", "######.", "######.", "......."}));
     DeleteObject(r);
     // Rounded: the region covers what RoundRect paints with a one-pixel pen.
     Canvas cv(14, 12, kBg);

@@ -328,8 +328,8 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE section,
                                 DWORD offset);
 int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO bmi, UINT usage);
-int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
-                             UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage);
+int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                             UINT startScan, UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage);
 LONG WINAPI GetBitmapBits(HBITMAP hbm, LONG cb, LPVOID bits);
 
 // Regions.

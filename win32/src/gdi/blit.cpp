@@ -3,8 +3,8 @@
 // StretchBlt maps every destination pixel to one source pixel (nearest, sampled at the pixel
 // centre); only when shrinking in BLACKONWHITE or WHITEONBLACK mode does it AND or OR the block of
 // source pixels that falls on one destination pixel, as those modes document. HALFTONE samples
-// like COLORONCOLOR. The source is read before anything is written, so a DC may blit onto itself. Source pixels outside a bitmap leave
-// the destination untouched; outside the screen, the display reads black.
+// like COLORONCOLOR. The source is read before anything is written, so a DC may blit onto itself. Source
+// pixels outside a bitmap leave the destination untouched; outside the screen, the display reads black.
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/raster.h"
@@ -69,7 +69,8 @@ bool ReadSource(DcObject* src, int64_t x0, int64_t y0, int64_t x1, int64_t y1, S
     out.pixels.assign(size_t(out.w * out.h), 0);
     if (src->target == DcTarget::Display) {
         IRect r{int(out.x), int(out.y), int(out.x + out.w), int(out.y + out.h)};
-        if (!GetBackend().ReadScreen(r, out.pixels.data())) std::fill(out.pixels.begin(), out.pixels.end(), 0);
+        if (!GetBackend().ReadScreen(r, out.pixels.data()))
+            std::fill(out.pixels.begin(), out.pixels.end(), 0);
         for (auto& v : out.pixels) v &= 0xFFFFFF;
         return true;
     }
@@ -86,8 +87,8 @@ inline int64_t MapIndex(int64_t i, int64_t n, int64_t m) {
     return static_cast<int64_t>((static_cast<__int128>(2 * i + 1) * m) / (2 * static_cast<__int128>(n)));
 }
 
-BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc, int64_t sx, int64_t sy, int64_t sw,
-              int64_t sh, DWORD rop) {
+BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc, int64_t sx, int64_t sy,
+              int64_t sw, int64_t sh, DWORD rop) {
     DcObject* dst = LookupDC(hdst);
     if (!dst) return FALSE;
     bool useSrc = RopUsesSource(rop);
@@ -127,18 +128,21 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
     for (int64_t x = x0; x < x1; ++x) {
         int64_t i = x - X;
         if (flipX) i = dw - 1 - i;
-        cols[size_t(x - x0)] = !useSrc ? 0 : SX + (combine && sw > dw ? blockStart(i, dw, sw) : MapIndex(i, dw, sw));
+        cols[size_t(x - x0)] =
+            !useSrc ? 0 : SX + (combine && sw > dw ? blockStart(i, dw, sw) : MapIndex(i, dw, sw));
         if (combine) colsEnd.push_back(sw > dw ? SX + blockStart(i + 1, dw, sw) : cols[size_t(x - x0)] + 1);
     }
     for (int64_t y = y0; y < y1; ++y) {
         int64_t j = y - Y;
         if (flipY) j = dh - 1 - j;
-        rows[size_t(y - y0)] = !useSrc ? 0 : SY + (combine && sh > dh ? blockStart(j, dh, sh) : MapIndex(j, dh, sh));
+        rows[size_t(y - y0)] =
+            !useSrc ? 0 : SY + (combine && sh > dh ? blockStart(j, dh, sh) : MapIndex(j, dh, sh));
         if (combine) rowsEnd.push_back(sh > dh ? SY + blockStart(j + 1, dh, sh) : rows[size_t(y - y0)] + 1);
     }
     Source source;
     if (useSrc) {
-        int64_t cmin = *std::min_element(cols.begin(), cols.end()), rmin = *std::min_element(rows.begin(), rows.end());
+        int64_t cmin = *std::min_element(cols.begin(), cols.end()),
+                rmin = *std::min_element(rows.begin(), rows.end());
         int64_t cmax = combine ? *std::max_element(colsEnd.begin(), colsEnd.end()) - 1
                                : *std::max_element(cols.begin(), cols.end());
         int64_t rmax = combine ? *std::max_element(rowsEnd.begin(), rowsEnd.end()) - 1
@@ -155,7 +159,8 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
     };
     auto* brush = Lookup<BrushObject>(dst->st.brush);
     uint32_t pat = 0;
-    if (brush && brush->style != BS_NULL) pat = TargetPixel(t, brush->dcBrush ? dst->st.dcBrushColor : brush->color);
+    if (brush && brush->style != BS_NULL)
+        pat = TargetPixel(t, brush->dcBrush ? dst->st.dcBrushColor : brush->color);
 
     // Fast path: an integer enlargement, copied, unclipped and not mirrored (the magnifier).
     bool unclipped = t.clip.size() == 1 && x0 == X && y0 == Y && x1 == X + dw && y1 == Y + dh;
@@ -164,7 +169,8 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
         int64_t fx = dw / sw, fy = dh / sh;
         for (int64_t j = 0; j < sh; ++j) {
             uint32_t* first = t.surface.pixels + ptrdiff_t(Y + j * fy) * t.surface.stride + X;
-            const uint32_t* in = source.pixels.data() + size_t((SY + j - source.y) * source.w + (SX - source.x));
+            const uint32_t* in =
+                source.pixels.data() + size_t((SY + j - source.y) * source.w + (SX - source.x));
             uint32_t* o = first;
             for (int64_t i = 0; i < sw; ++i, o += fx) std::fill(o, o + fx, in[i]);
             for (int64_t k = 1; k < fy; ++k)
@@ -181,7 +187,8 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
         uint32_t acc = andMode ? 0xFFFFFF : 0;
         bool any = false;
         // Pixels past the screen are black; past a bitmap they do not exist.
-        if (source.outsideBlack && (a < source.x || c < source.y || b > source.x + source.w || d > source.y + source.h)) {
+        if (source.outsideBlack &&
+            (a < source.x || c < source.y || b > source.x + source.w || d > source.y + source.h)) {
             if (andMode) acc = 0;
             any = true;
         }
@@ -189,7 +196,8 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
         c = std::max(c, source.y), d = std::min(d, source.y + source.h);
         for (int64_t yy = c; yy < d; ++yy) {
             const uint32_t* in = source.pixels.data() + size_t((yy - source.y) * source.w);
-            for (int64_t xx = a; xx < b; ++xx) acc = andMode ? (acc & in[xx - source.x]) : (acc | in[xx - source.x]);
+            for (int64_t xx = a; xx < b; ++xx)
+                acc = andMode ? (acc & in[xx - source.x]) : (acc | in[xx - source.x]);
             any |= a < b;
         }
         out = acc;
@@ -231,8 +239,8 @@ BOOL WINAPI BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y
     return Transfer(dst, x, y, cx, cy, src, x1, y1, cx, cy, rop);
 }
 
-BOOL WINAPI StretchBlt(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
-                       DWORD rop) {
+BOOL WINAPI StretchBlt(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xSrc, int ySrc, int wSrc,
+                       int hSrc, DWORD rop) {
     return Transfer(dst, xDst, yDst, wDst, hDst, src, xSrc, ySrc, wSrc, hSrc, rop);
 }
 
@@ -244,7 +252,8 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
         IRect vs = GetBackend().VirtualScreen();
         if (sx < vs.left || sx >= vs.right || sy < vs.top || sy >= vs.bottom) return CLR_INVALID;
         uint32_t px = 0;
-        if (!GetBackend().ReadScreen(IRect{int(sx), int(sy), int(sx) + 1, int(sy) + 1}, &px)) return CLR_INVALID;
+        if (!GetBackend().ReadScreen(IRect{int(sx), int(sy), int(sx) + 1, int(sy) + 1}, &px))
+            return CLR_INVALID;
         return ToColorRef(px & 0xFFFFFF);
     }
     Target t;
@@ -271,10 +280,13 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     return done ? ToColorRef(px) : CLR_INVALID;
 }
 
-BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color) {
+    return SetPixel(hdc, x, y, color) != CLR_INVALID;
+}
 
-int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
-                             UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage) {
+int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                             UINT startScan, UINT lines, const void* bits, const BITMAPINFO* bmi,
+                             UINT usage) {
     DcObject* dc = LookupDC(hdc);
     if (!dc || !bits || !bmi || usage != DIB_RGB_COLORS) return 0;
     const BITMAPINFOHEADER& hd = bmi->bmiHeader;
@@ -308,4 +320,6 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
     return static_cast<int>(scans);
 }
 
-BOOL WINAPI GdiFlush() { return TRUE; }
+BOOL WINAPI GdiFlush() {
+    return TRUE;
+}

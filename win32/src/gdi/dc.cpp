@@ -15,7 +15,9 @@
 namespace w32::gdi {
 namespace {
 
-LONG Clamp(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+LONG Clamp(int64_t v) {
+    return static_cast<LONG>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
 
 // Stock pens, brushes and the default 1x1 monochrome bitmap of memory DCs: made on first use,
 // flagged stock (DeleteObject ignores them) and never freed.
@@ -38,24 +40,43 @@ HGDIOBJ MakeStock(int id) {
     };
     std::unique_ptr<Object> o;
     switch (id) {
-    case WHITE_BRUSH: o = brush(BS_SOLID, RGB(255, 255, 255)); break;
-    case LTGRAY_BRUSH: o = brush(BS_SOLID, RGB(192, 192, 192)); break;
-    case GRAY_BRUSH: o = brush(BS_SOLID, RGB(128, 128, 128)); break;
-    case DKGRAY_BRUSH: o = brush(BS_SOLID, RGB(64, 64, 64)); break;
-    case BLACK_BRUSH: o = brush(BS_SOLID, RGB(0, 0, 0)); break;
-    case NULL_BRUSH: o = brush(BS_NULL, 0); break;
-    case WHITE_PEN: o = pen(PS_SOLID, RGB(255, 255, 255)); break;
-    case BLACK_PEN: o = pen(PS_SOLID, RGB(0, 0, 0)); break;
-    case NULL_PEN: o = pen(PS_NULL, 0); break;
-    case DC_BRUSH:
-        o = brush(BS_SOLID, RGB(255, 255, 255));
-        static_cast<BrushObject*>(o.get())->dcBrush = true;
-        break;
-    case DC_PEN:
-        o = pen(PS_SOLID, 0);
-        static_cast<PenObject*>(o.get())->dcPen = true;
-        break;
-    default: return nullptr;
+        case WHITE_BRUSH:
+            o = brush(BS_SOLID, RGB(255, 255, 255));
+            break;
+        case LTGRAY_BRUSH:
+            o = brush(BS_SOLID, RGB(192, 192, 192));
+            break;
+        case GRAY_BRUSH:
+            o = brush(BS_SOLID, RGB(128, 128, 128));
+            break;
+        case DKGRAY_BRUSH:
+            o = brush(BS_SOLID, RGB(64, 64, 64));
+            break;
+        case BLACK_BRUSH:
+            o = brush(BS_SOLID, RGB(0, 0, 0));
+            break;
+        case NULL_BRUSH:
+            o = brush(BS_NULL, 0);
+            break;
+        case WHITE_PEN:
+            o = pen(PS_SOLID, RGB(255, 255, 255));
+            break;
+        case BLACK_PEN:
+            o = pen(PS_SOLID, RGB(0, 0, 0));
+            break;
+        case NULL_PEN:
+            o = pen(PS_NULL, 0);
+            break;
+        case DC_BRUSH:
+            o = brush(BS_SOLID, RGB(255, 255, 255));
+            static_cast<BrushObject*>(o.get())->dcBrush = true;
+            break;
+        case DC_PEN:
+            o = pen(PS_SOLID, 0);
+            static_cast<PenObject*>(o.get())->dcPen = true;
+            break;
+        default:
+            return nullptr;
     }
     o->stock = true;
     return Insert(std::move(o));
@@ -89,8 +110,10 @@ void Unref(HGDIOBJ h) {
 }
 void RefState(const DcState& s, int delta) {
     for (HGDIOBJ h : {HGDIOBJ(s.pen), HGDIOBJ(s.brush), HGDIOBJ(s.font), HGDIOBJ(s.bitmap)}) {
-        if (delta > 0) Ref(h);
-        else Unref(h);
+        if (delta > 0)
+            Ref(h);
+        else
+            Unref(h);
     }
 }
 
@@ -100,8 +123,10 @@ void UpdateBitmapOwner(DcObject* dc, HDC hdc, HBITMAP hbm) {
     if (!b || b->stock) return;
     bool held = dc->st.bitmap == hbm;
     for (auto& s : dc->saved) held = held || s.bitmap == hbm;
-    if (held) b->selectedInto = hdc;
-    else if (b->selectedInto == hdc) b->selectedInto = nullptr;
+    if (held)
+        b->selectedInto = hdc;
+    else if (b->selectedInto == hdc)
+        b->selectedInto = nullptr;
 }
 
 HDC NewDC(DcTarget target) {
@@ -144,12 +169,23 @@ RECT LogicalToDevice(const DcObject* dc, int l, int t, int r, int b) {
 int ApplyClip(HDC hdc, DcObject* dc, const RegionData& r, int mode) {
     RegionData current = dc->st.hasClip ? dc->st.clip : RegionData::FromRect(kEverything);
     switch (mode) {
-    case RGN_COPY: current = r; break;
-    case RGN_AND: current = Combine(current, r, RegionOp::And); break;
-    case RGN_OR: current = Combine(current, r, RegionOp::Or); break;
-    case RGN_XOR: current = Combine(current, r, RegionOp::Xor); break;
-    case RGN_DIFF: current = Combine(current, r, RegionOp::Diff); break;
-    default: return ERROR;
+        case RGN_COPY:
+            current = r;
+            break;
+        case RGN_AND:
+            current = Combine(current, r, RegionOp::And);
+            break;
+        case RGN_OR:
+            current = Combine(current, r, RegionOp::Or);
+            break;
+        case RGN_XOR:
+            current = Combine(current, r, RegionOp::Xor);
+            break;
+        case RGN_DIFF:
+            current = Combine(current, r, RegionOp::Diff);
+            break;
+        default:
+            return ERROR;
     }
     dc->st.hasClip = true;
     dc->st.clip = std::move(current);
@@ -160,21 +196,26 @@ int ApplyClip(HDC hdc, DcObject* dc, const RegionData& r, int mode) {
 
 }  // namespace
 
-DcObject* LookupDC(HDC hdc) { return Lookup<DcObject>(hdc); }
+DcObject* LookupDC(HDC hdc) {
+    return Lookup<DcObject>(hdc);
+}
 
 bool GetTarget(DcObject* dc, Target& out) {
     out = Target{};
     if (!dc) return false;
     switch (dc->target) {
-    case DcTarget::Memory: {
-        auto* b = Lookup<BitmapObject>(dc->st.bitmap);
-        if (!b) return false;
-        out.surface = b->View();
-        out.mono = b->bpp == 1;
-        break;
-    }
-    case DcTarget::Surface: out.surface = dc->surface; break;
-    case DcTarget::Display: return false;  // the display DC only reads the screen
+        case DcTarget::Memory: {
+            auto* b = Lookup<BitmapObject>(dc->st.bitmap);
+            if (!b) return false;
+            out.surface = b->View();
+            out.mono = b->bpp == 1;
+            break;
+        }
+        case DcTarget::Surface:
+            out.surface = dc->surface;
+            break;
+        case DcTarget::Display:
+            return false;  // the display DC only reads the screen
     }
     const Surface& s = out.surface;
     if (!s.pixels || s.width <= 0 || s.height <= 0) return false;
@@ -343,24 +384,47 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     int w = screen ? w32::GetBackend().ScreenWidth() : 0;
     int h = screen ? w32::GetBackend().ScreenHeight() : 0;
     switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZRES: case DESKTOPHORZRES: return w;
-    case VERTRES: case DESKTOPVERTRES: return h;
-    case HORZSIZE: return MulDiv(w, 254, 960);
-    case VERTSIZE: return MulDiv(h, 254, 960);
-    case BITSPIXEL: return 32;  // every DC is compatible with the 32-bit display
-    case PLANES: return 1;
-    case NUMBRUSHES: case NUMPENS: case NUMCOLORS: return -1;
-    case NUMFONTS: return 0;
-    case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
-    case ASPECTX: case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case LOGPIXELSX: case LOGPIXELSY: return 96;
-    case SIZEPALETTE: case NUMRESERVED: return 0;
-    case COLORRES: return 24;
-    default: return 0;
+        case DRIVERVERSION:
+            return 0x4000;
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
+        case HORZRES:
+        case DESKTOPHORZRES:
+            return w;
+        case VERTRES:
+        case DESKTOPVERTRES:
+            return h;
+        case HORZSIZE:
+            return MulDiv(w, 254, 960);
+        case VERTSIZE:
+            return MulDiv(h, 254, 960);
+        case BITSPIXEL:
+            return 32;  // every DC is compatible with the 32-bit display
+        case PLANES:
+            return 1;
+        case NUMBRUSHES:
+        case NUMPENS:
+        case NUMCOLORS:
+            return -1;
+        case NUMFONTS:
+            return 0;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+        case ASPECTX:
+        case ASPECTY:
+            return 36;
+        case ASPECTXY:
+            return 51;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return 96;
+        case SIZEPALETTE:
+        case NUMRESERVED:
+            return 0;
+        case COLORRES:
+            return 24;
+        default:
+            return 0;
     }
 }
 
@@ -381,26 +445,30 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         return old;
     };
     switch (o->kind) {
-    case Kind::Pen: return swap(dc->st.pen);
-    case Kind::Brush: return swap(dc->st.brush);
-    case Kind::Font: return swap(dc->st.font);
-    case Kind::Bitmap: {
-        auto* b = static_cast<BitmapObject*>(o);
-        if (dc->target != DcTarget::Memory) return nullptr;
-        if (!b->stock && b->selectedInto && b->selectedInto != hdc) return nullptr;
-        // A colour bitmap never goes into a DC made for monochrome ones, and the reverse is fine.
-        HBITMAP old = dc->st.bitmap;
-        HGDIOBJ prev = swap(dc->st.bitmap);
-        ClipChanged(dc);
-        UpdateBitmapOwner(dc, hdc, old);
-        UpdateBitmapOwner(dc, hdc, static_cast<HBITMAP>(h));
-        return prev;
-    }
-    case Kind::Region: {
-        int kind = SelectClipRgn(hdc, static_cast<HRGN>(h));
-        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(kind));
-    }
-    default: return nullptr;
+        case Kind::Pen:
+            return swap(dc->st.pen);
+        case Kind::Brush:
+            return swap(dc->st.brush);
+        case Kind::Font:
+            return swap(dc->st.font);
+        case Kind::Bitmap: {
+            auto* b = static_cast<BitmapObject*>(o);
+            if (dc->target != DcTarget::Memory) return nullptr;
+            if (!b->stock && b->selectedInto && b->selectedInto != hdc) return nullptr;
+            // A colour bitmap never goes into a DC made for monochrome ones, and the reverse is fine.
+            HBITMAP old = dc->st.bitmap;
+            HGDIOBJ prev = swap(dc->st.bitmap);
+            ClipChanged(dc);
+            UpdateBitmapOwner(dc, hdc, old);
+            UpdateBitmapOwner(dc, hdc, static_cast<HBITMAP>(h));
+            return prev;
+        }
+        case Kind::Region: {
+            int kind = SelectClipRgn(hdc, static_cast<HRGN>(h));
+            return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(kind));
+        }
+        default:
+            return nullptr;
     }
 }
 
@@ -408,11 +476,16 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
     DcObject* dc = LookupDC(hdc);
     if (!dc) return nullptr;
     switch (type) {
-    case OBJ_PEN: return dc->st.pen;
-    case OBJ_BRUSH: return dc->st.brush;
-    case OBJ_FONT: return CurrentFont(dc);
-    case OBJ_BITMAP: return dc->st.bitmap;
-    default: return nullptr;
+        case OBJ_PEN:
+            return dc->st.pen;
+        case OBJ_BRUSH:
+            return dc->st.brush;
+        case OBJ_FONT:
+            return CurrentFont(dc);
+        case OBJ_BITMAP:
+            return dc->st.bitmap;
+        default:
+            return nullptr;
     }
 }
 
@@ -420,8 +493,15 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
     Object* o = Lookup(h);
     if (!o) return FALSE;
     switch (o->kind) {
-    case Kind::Pen: case Kind::Brush: case Kind::Font: case Kind::Bitmap: case Kind::Region: case Kind::Palette: break;
-    default: return FALSE;  // DCs go through DeleteDC, icons through DestroyIcon
+        case Kind::Pen:
+        case Kind::Brush:
+        case Kind::Font:
+        case Kind::Bitmap:
+        case Kind::Region:
+        case Kind::Palette:
+            break;
+        default:
+            return FALSE;  // DCs go through DeleteDC, icons through DestroyIcon
     }
     if (o->stock) return TRUE;
     if (o->selections > 0) return FALSE;  // still selected into a DC
@@ -432,14 +512,22 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
     Object* o = Lookup(h);
     if (!o) return 0;
     switch (o->kind) {
-    case Kind::DC: return static_cast<DcObject*>(o)->target == DcTarget::Memory ? OBJ_MEMDC : OBJ_DC;
-    case Kind::Pen: return OBJ_PEN;
-    case Kind::Brush: return OBJ_BRUSH;
-    case Kind::Font: return OBJ_FONT;
-    case Kind::Bitmap: return OBJ_BITMAP;
-    case Kind::Region: return OBJ_REGION;
-    case Kind::Palette: return OBJ_PAL;
-    default: return 0;
+        case Kind::DC:
+            return static_cast<DcObject*>(o)->target == DcTarget::Memory ? OBJ_MEMDC : OBJ_DC;
+        case Kind::Pen:
+            return OBJ_PEN;
+        case Kind::Brush:
+            return OBJ_BRUSH;
+        case Kind::Font:
+            return OBJ_FONT;
+        case Kind::Bitmap:
+            return OBJ_BITMAP;
+        case Kind::Region:
+            return OBJ_REGION;
+        case Kind::Palette:
+            return OBJ_PAL;
+        default:
+            return 0;
     }
 }
 
@@ -454,52 +542,63 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv) {
         return size;
     };
     switch (o->kind) {
-    case Kind::Pen: {
-        auto* p = static_cast<PenObject*>(o);
-        return put(LOGPEN{p->style, POINT{p->width, 0}, p->color});
-    }
-    case Kind::Brush: {
-        auto* b = static_cast<BrushObject*>(o);
-        return put(LOGBRUSH{b->style, b->color, 0});
-    }
-    case Kind::Bitmap: {
-        auto* b = static_cast<BitmapObject*>(o);
-        BITMAP bm{};
-        bm.bmWidth = b->width;
-        bm.bmHeight = b->height;
-        bm.bmWidthBytes = b->bpp == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4;
-        bm.bmPlanes = 1;
-        bm.bmBitsPixel = static_cast<WORD>(b->bpp);
-        bm.bmBits = b->dib ? b->store.data() : nullptr;
-        return put(bm);
-    }
-    case Kind::Font: return text::GetFontObject(h, c, pv);
-    default: return 0;  // regions and DCs have no logical description
+        case Kind::Pen: {
+            auto* p = static_cast<PenObject*>(o);
+            return put(LOGPEN{p->style, POINT{p->width, 0}, p->color});
+        }
+        case Kind::Brush: {
+            auto* b = static_cast<BrushObject*>(o);
+            return put(LOGBRUSH{b->style, b->color, 0});
+        }
+        case Kind::Bitmap: {
+            auto* b = static_cast<BitmapObject*>(o);
+            BITMAP bm{};
+            bm.bmWidth = b->width;
+            bm.bmHeight = b->height;
+            bm.bmWidthBytes = b->bpp == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4;
+            bm.bmPlanes = 1;
+            bm.bmBitsPixel = static_cast<WORD>(b->bpp);
+            bm.bmBits = b->dib ? b->store.data() : nullptr;
+            return put(bm);
+        }
+        case Kind::Font:
+            return text::GetFontObject(h, c, pv);
+        default:
+            return 0;  // regions and DCs have no logical description
     }
 }
 
 DWORD WINAPI W32GetGdiObjectCount(int type) {
     switch (type) {
-    case OBJ_DC: case OBJ_MEMDC: return static_cast<DWORD>(LiveCount(Kind::DC));
-    case OBJ_PEN: return static_cast<DWORD>(LiveCount(Kind::Pen));
-    case OBJ_BRUSH: return static_cast<DWORD>(LiveCount(Kind::Brush));
-    case OBJ_FONT: return static_cast<DWORD>(LiveCount(Kind::Font));
-    case OBJ_BITMAP: return static_cast<DWORD>(LiveCount(Kind::Bitmap));
-    case OBJ_REGION: return static_cast<DWORD>(LiveCount(Kind::Region));
-    case OBJ_PAL: return static_cast<DWORD>(LiveCount(Kind::Palette));
-    case W32_OBJ_ICON: return static_cast<DWORD>(LiveCount(Kind::Icon));
-    default: {
-        size_t n = 0;
-        for (int k = 1; k < static_cast<int>(Kind::Count); ++k) n += LiveCount(static_cast<Kind>(k));
-        return static_cast<DWORD>(n);
-    }
+        case OBJ_DC:
+        case OBJ_MEMDC:
+            return static_cast<DWORD>(LiveCount(Kind::DC));
+        case OBJ_PEN:
+            return static_cast<DWORD>(LiveCount(Kind::Pen));
+        case OBJ_BRUSH:
+            return static_cast<DWORD>(LiveCount(Kind::Brush));
+        case OBJ_FONT:
+            return static_cast<DWORD>(LiveCount(Kind::Font));
+        case OBJ_BITMAP:
+            return static_cast<DWORD>(LiveCount(Kind::Bitmap));
+        case OBJ_REGION:
+            return static_cast<DWORD>(LiveCount(Kind::Region));
+        case OBJ_PAL:
+            return static_cast<DWORD>(LiveCount(Kind::Palette));
+        case W32_OBJ_ICON:
+            return static_cast<DWORD>(LiveCount(Kind::Icon));
+        default: {
+            size_t n = 0;
+            for (int k = 1; k < static_cast<int>(Kind::Count); ++k) n += LiveCount(static_cast<Kind>(k));
+            return static_cast<DWORD>(n);
+        }
     }
 }
 
 // ---- Attributes --------------------------------------------------------------------------------
 
-#define DC_OR(fail)                     \
-    DcObject* dc = LookupDC(hdc);       \
+#define DC_OR(fail)               \
+    DcObject* dc = LookupDC(hdc); \
     if (!dc) return fail
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF c) {
@@ -576,8 +675,10 @@ BOOL SetOrg(HDC hdc, POINT DcState::*which, int x, int y, bool relative, LPPOINT
     if (!dc) return FALSE;
     POINT& p = dc->st.*which;
     if (old) *old = p;
-    if (relative) p = POINT{Clamp(int64_t(p.x) + x), Clamp(int64_t(p.y) + y)};
-    else p = POINT{x, y};
+    if (relative)
+        p = POINT{Clamp(int64_t(p.x) + x), Clamp(int64_t(p.y) + y)};
+    else
+        p = POINT{x, y};
     return TRUE;
 }
 }  // namespace
@@ -627,7 +728,9 @@ BOOL WINAPI DPtoLP(HDC hdc, LPPOINT pts, int c) {
 
 // ---- Clipping ----------------------------------------------------------------------------------
 
-int WINAPI SelectClipRgn(HDC hdc, HRGN h) { return ExtSelectClipRgn(hdc, h, RGN_COPY); }
+int WINAPI SelectClipRgn(HDC hdc, HRGN h) {
+    return ExtSelectClipRgn(hdc, h, RGN_COPY);
+}
 
 int WINAPI ExtSelectClipRgn(HDC hdc, HRGN h, int mode) {
     DC_OR(ERROR);
@@ -682,7 +785,8 @@ int WINAPI GetClipBox(HDC hdc, LPRECT rc) {
     // Surface -> logical.
     int64_t dx = int64_t(dc->originX) + dc->st.viewportOrg.x - dc->st.windowOrg.x;
     int64_t dy = int64_t(dc->originY) + dc->st.viewportOrg.y - dc->st.windowOrg.y;
-    *rc = RECT{Clamp(t.box.left - dx), Clamp(t.box.top - dy), Clamp(t.box.right - dx), Clamp(t.box.bottom - dy)};
+    *rc = RECT{Clamp(t.box.left - dx), Clamp(t.box.top - dy), Clamp(t.box.right - dx),
+               Clamp(t.box.bottom - dy)};
     if (t.clip.empty()) return NULLREGION;
     return t.clip.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
@@ -713,8 +817,10 @@ BOOL WINAPI RectVisible(HDC hdc, const RECT* rc) {
     if (!rc) return FALSE;
     Target t;
     if (!GetTarget(dc, t)) return FALSE;
-    RECT s{Clamp(SurfaceX(dc, std::min(rc->left, rc->right))), Clamp(SurfaceY(dc, std::min(rc->top, rc->bottom))),
-           Clamp(SurfaceX(dc, std::max(rc->left, rc->right))), Clamp(SurfaceY(dc, std::max(rc->top, rc->bottom)))};
+    RECT s{Clamp(SurfaceX(dc, std::min(rc->left, rc->right))),
+           Clamp(SurfaceY(dc, std::min(rc->top, rc->bottom))),
+           Clamp(SurfaceX(dc, std::max(rc->left, rc->right))),
+           Clamp(SurfaceY(dc, std::max(rc->top, rc->bottom)))};
     RECT tmp;
     for (const RECT& r : t.clip)
         if (IntersectRect(&tmp, &r, &s)) return TRUE;

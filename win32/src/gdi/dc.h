@@ -49,7 +49,7 @@ enum class DcTarget : uint8_t { Memory, Surface, Display };
 struct DcObject : Object {
     static constexpr Kind kKind = Kind::DC;
     DcTarget target = DcTarget::Memory;
-    Surface surface;  // Surface DCs: the back buffer (memory DCs use the selected bitmap)
+    Surface surface;               // Surface DCs: the back buffer (memory DCs use the selected bitmap)
     int originX = 0, originY = 0;  // device (0,0) in surface coordinates
     bool hasVisible = false;       // Surface DCs: visible region in surface coordinates
     RegionData visible;
@@ -61,7 +61,9 @@ struct DcObject : Object {
     std::vector<RECT> cachedClip;
     RECT cachedBox{0, 0, 0, 0};
 };
-inline void ClipChanged(DcObject* dc) { dc->clipSerial++; }
+inline void ClipChanged(DcObject* dc) {
+    dc->clipSerial++;
+}
 
 // The DC behind a handle, or null.
 DcObject* LookupDC(HDC hdc);

@@ -56,14 +56,23 @@ bool Dashed(const Pen& pen) {
 
 // Whether position i along a styled line is drawn with the pen (else it is a gap).
 bool DashOn(UINT style, int64_t i) {
-    static const int dash[] = {18, 6}, dot[] = {3, 3}, dashdot[] = {9, 6, 3, 6}, dashdotdot[] = {9, 3, 3, 3, 3, 3};
+    static const int dash[] = {18, 6}, dot[] = {3, 3}, dashdot[] = {9, 6, 3, 6},
+                     dashdotdot[] = {9, 3, 3, 3, 3, 3};
     const int* pat;
     int n;
     switch (style) {
-    case PS_DASH: pat = dash, n = 2; break;
-    case PS_DOT: pat = dot, n = 2; break;
-    case PS_DASHDOT: pat = dashdot, n = 4; break;
-    default: pat = dashdotdot, n = 6; break;
+        case PS_DASH:
+            pat = dash, n = 2;
+            break;
+        case PS_DOT:
+            pat = dot, n = 2;
+            break;
+        case PS_DASHDOT:
+            pat = dashdot, n = 4;
+            break;
+        default:
+            pat = dashdotdot, n = 6;
+            break;
     }
     int period = 0;
     for (int k = 0; k < n; ++k) period += pat[k];
@@ -78,8 +87,8 @@ bool DashOn(UINT style, int64_t i) {
 // Visits the pixels of the thin line (x0,y0)-(x1,y1), end point excluded, whose coordinates lie
 // within [bx0, bx1) x [by0, by1); visit(x, y, i) gets the pixel's index along the line.
 template <class Visit>
-void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t bx0, int64_t by0, int64_t bx1, int64_t by1,
-              Visit&& visit) {
+void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t bx0, int64_t by0, int64_t bx1,
+              int64_t by1, Visit&& visit) {
     int64_t dx = x1 - x0, dy = y1 - y0;
     if (dx == 0 && dy == 0) return;
     bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -91,8 +100,10 @@ void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t bx0, int64
     int64_t adm = std::llabs(dm), adn = std::llabs(dn);
     // Steps i in [0, adm) whose major coordinate m0 + sm*i lies in [lo, hi).
     int64_t iFirst, iLast;
-    if (sm > 0) iFirst = lo - m0, iLast = hi - 1 - m0;
-    else iFirst = m0 - (hi - 1), iLast = m0 - lo;
+    if (sm > 0)
+        iFirst = lo - m0, iLast = hi - 1 - m0;
+    else
+        iFirst = m0 - (hi - 1), iLast = m0 - lo;
     iFirst = std::max<int64_t>(iFirst, 0);
     iLast = std::min<int64_t>(iLast, adm - 1);
     for (int64_t i = iFirst; i <= iLast; ++i) {
@@ -116,8 +127,10 @@ void DrawLine(Painter& p, const Pen& pen, int64_t x0, int64_t y0, int64_t x1, in
         uint32_t bk = TargetPixel(t, p.dc()->st.bkColor);
         WalkLine(x0, y0, x1, y1, t.box.left, t.box.top, t.box.right, t.box.bottom,
                  [&](int64_t x, int64_t y, int64_t i) {
-                     if (DashOn(pen.style, i)) p.Span(y, x, x + 1, pen.px, rop);
-                     else if (opaque) p.Span(y, x, x + 1, bk, rop);
+                     if (DashOn(pen.style, i))
+                         p.Span(y, x, x + 1, pen.px, rop);
+                     else if (opaque)
+                         p.Span(y, x, x + 1, bk, rop);
                  });
         return;
     }
@@ -142,16 +155,18 @@ void DrawLine(Painter& p, const Pen& pen, int64_t x0, int64_t y0, int64_t x1, in
     SpanList spans(t.box.top, t.box.bottom, t.box.left, t.box.right);
     if (y0 == y1) {
         int64_t a = x1 > x0 ? x0 : x1 + 1, b = x1 > x0 ? x1 : x0 + 1;
-        for (int64_t y = std::max<int64_t>(y0 - before, t.box.top); y < std::min<int64_t>(y0 + after, t.box.bottom); ++y)
+        for (int64_t y = std::max<int64_t>(y0 - before, t.box.top);
+             y < std::min<int64_t>(y0 + after, t.box.bottom); ++y)
             spans.Add(y, a, b);
     } else if (x0 == x1) {
         int64_t a = y1 > y0 ? y0 : y1 + 1, b = y1 > y0 ? y1 : y0 + 1;
         for (int64_t y = std::max<int64_t>(a, t.box.top); y < std::min<int64_t>(b, t.box.bottom); ++y)
             spans.Add(y, x0 - before, x0 + after);
     } else {
-        WalkLine(x0, y0, x1, y1, t.box.left - after, t.box.top - after, t.box.right + before, t.box.bottom + before,
-                 [&](int64_t x, int64_t y, int64_t) {
-                     int64_t ya = std::max<int64_t>(y - before, t.box.top), yb = std::min<int64_t>(y + after, t.box.bottom);
+        WalkLine(x0, y0, x1, y1, t.box.left - after, t.box.top - after, t.box.right + before,
+                 t.box.bottom + before, [&](int64_t x, int64_t y, int64_t) {
+                     int64_t ya = std::max<int64_t>(y - before, t.box.top),
+                             yb = std::min<int64_t>(y + after, t.box.bottom);
                      for (int64_t yy = ya; yy < yb; ++yy) spans.Add(yy, x - before, x + after);
                  });
     }
@@ -196,8 +211,10 @@ void DrawRounded(Painter& p, const Box& box, int64_t ew, int64_t eh) {
             if (!f.Span(y, a, b)) continue;
             bool up = f.Span(y - 1, ua, ub), down = f.Span(y + 1, da, db);
             int64_t ia = a + 1, ib = b - 1;
-            if (!up || !down) ia = 1, ib = 0;
-            else ia = std::max({ia, ua, da}), ib = std::min({ib, ub, db});
+            if (!up || !down)
+                ia = 1, ib = 0;
+            else
+                ia = std::max({ia, ua, da}), ib = std::min({ib, ub, db});
             if (ia > ib) {
                 penSpans.Add(y, a, b + 1);
             } else {
@@ -210,9 +227,10 @@ void DrawRounded(Painter& p, const Box& box, int64_t ew, int64_t eh) {
         int64_t out = inside ? 0 : w / 2;
         RoundedBox outer = MakeRoundedBox(box.l - out, box.t - out, box.r - 1 + out, box.b - 1 + out,
                                           ew > 1 ? ew + 2 * out : 0, eh > 1 ? eh + 2 * out : 0);
-        RoundedBox inner = MakeRoundedBox(box.l - out + w, box.t - out + w, box.r - 1 + out - w, box.b - 1 + out - w,
-                                          ew > 1 ? std::max<int64_t>(ew + 2 * out - 2 * w, 0) : 0,
-                                          eh > 1 ? std::max<int64_t>(eh + 2 * out - 2 * w, 0) : 0);
+        RoundedBox inner =
+            MakeRoundedBox(box.l - out + w, box.t - out + w, box.r - 1 + out - w, box.b - 1 + out - w,
+                           ew > 1 ? std::max<int64_t>(ew + 2 * out - 2 * w, 0) : 0,
+                           eh > 1 ? std::max<int64_t>(eh + 2 * out - 2 * w, 0) : 0);
         for (int64_t y = rowsTop; y < rowsBottom; ++y) {
             int64_t a, b, ia, ib;
             if (!outer.Span(y, a, b)) continue;
@@ -321,8 +339,8 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* pts, int c) {
                 for (int i = 0; i < c; ++i) {
                     int64_t ax = SurfaceX(dc, pts[i].x), ay = SurfaceY(dc, pts[i].y);
                     int64_t bx = SurfaceX(dc, pts[(i + 1) % c].x), by = SurfaceY(dc, pts[(i + 1) % c].y);
-                    WalkLine(ax, ay, bx, by, t.box.left - after, y0 - after, t.box.right + before, y1 + before,
-                             [&](int64_t x, int64_t y, int64_t) {
+                    WalkLine(ax, ay, bx, by, t.box.left - after, y0 - after, t.box.right + before,
+                             y1 + before, [&](int64_t x, int64_t y, int64_t) {
                                  int64_t ya = std::max(y - before, y0), yb = std::min(y + after, y1);
                                  for (int64_t yy = ya; yy < yb; ++yy) outline.Add(yy, x - before, x + after);
                              });
@@ -364,7 +382,8 @@ BOOL WINAPI Rectangle(HDC hdc, int l, int t, int r, int b) {
     int64_t ol = inside ? box.l : box.l - w / 2, ot = inside ? box.t : box.t - w / 2;
     int64_t orr = inside ? box.r : box.r - (w + 1) / 2 + w, ob = inside ? box.b : box.b - (w + 1) / 2 + w;
     int64_t il = ol + w, it = ot + w, ir = orr - w, ib = ob - w;
-    int64_t x0 = std::min(ol, box.l), y0 = std::min(ot, box.t), x1 = std::max(orr, box.r), y1 = std::max(ob, box.b);
+    int64_t x0 = std::min(ol, box.l), y0 = std::min(ot, box.t), x1 = std::max(orr, box.r),
+            y1 = std::max(ob, box.b);
     if (!p.ClipToBox(x0, y0, x1, y1)) return TRUE;
     bool hole = il < ir && it < ib;
     // The brush: inside the pen, and never past [l, r-1) x [t, b-1).

@@ -16,17 +16,30 @@ namespace w32::gdi {
 COLORREF SystemColor(int index) {
     if (::GetSysColor) return ::GetSysColor(index);
     switch (index) {
-    case COLOR_3DFACE: return RGB(212, 208, 200);
-    case COLOR_3DSHADOW: return RGB(128, 128, 128);
-    case COLOR_3DHIGHLIGHT: return RGB(255, 255, 255);
-    case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
-    case COLOR_3DLIGHT: return RGB(212, 208, 200);
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWFRAME: case COLOR_WINDOWTEXT: case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_HIGHLIGHT: return RGB(10, 36, 106);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
-    default: return RGB(192, 192, 192);
+        case COLOR_3DFACE:
+            return RGB(212, 208, 200);
+        case COLOR_3DSHADOW:
+            return RGB(128, 128, 128);
+        case COLOR_3DHIGHLIGHT:
+            return RGB(255, 255, 255);
+        case COLOR_3DDKSHADOW:
+            return RGB(64, 64, 64);
+        case COLOR_3DLIGHT:
+            return RGB(212, 208, 200);
+        case COLOR_WINDOW:
+            return RGB(255, 255, 255);
+        case COLOR_WINDOWFRAME:
+        case COLOR_WINDOWTEXT:
+        case COLOR_BTNTEXT:
+            return RGB(0, 0, 0);
+        case COLOR_HIGHLIGHT:
+            return RGB(10, 36, 106);
+        case COLOR_HIGHLIGHTTEXT:
+            return RGB(255, 255, 255);
+        case COLOR_GRAYTEXT:
+            return RGB(128, 128, 128);
+        default:
+            return RGB(192, 192, 192);
     }
 }
 
@@ -74,7 +87,8 @@ void SolidBox(Painter& p, Box b, COLORREF c) {
 // The one-pixel frame of a box as a span list (each pixel once).
 void FrameSpans(SpanList& s, const Box& b, int64_t th = 1) {
     for (int64_t y = b.t; y < b.b; ++y) {
-        if (y < b.t + th || y >= b.b - th) s.Add(y, b.l, b.r);
+        if (y < b.t + th || y >= b.b - th)
+            s.Add(y, b.l, b.r);
         else {
             s.Add(y, b.l, b.l + th);
             s.Add(y, b.r - th, b.r);

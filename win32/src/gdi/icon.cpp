@@ -41,7 +41,9 @@ void UnpackMono(const uint8_t* bits, int w, int h, uint32_t* out) {
             out[size_t(y) * w + x] = (bits[y * pitch + x / 8] & (0x80 >> (x & 7))) ? 0xFFFFFF : 0;
 }
 
-HICON NewIcon(std::unique_ptr<IconObject> icon) { return static_cast<HICON>(Insert(std::move(icon))); }
+HICON NewIcon(std::unique_ptr<IconObject> icon) {
+    return static_cast<HICON>(Insert(std::move(icon)));
+}
 
 HCURSOR FromMasks(bool isIcon, int hotX, int hotY, int w, int h, const void* andBits, const void* xorBits) {
     if (w <= 0 || h <= 0 || w > 1024 || h > 1024 || !andBits || !xorBits) return nullptr;
@@ -169,7 +171,8 @@ HICON WINAPI CreateIconIndirect(PICONINFO info) {
     return NewIcon(std::move(icon));
 }
 
-HICON WINAPI CreateIcon(HINSTANCE, int w, int h, BYTE planes, BYTE bitsPixel, const BYTE* andBits, const BYTE* xorBits) {
+HICON WINAPI CreateIcon(HINSTANCE, int w, int h, BYTE planes, BYTE bitsPixel, const BYTE* andBits,
+                        const BYTE* xorBits) {
     if (planes == 1 && bitsPixel == 1) {
         HICON icon = FromMasks(true, w / 2, h / 2, w, h, andBits, xorBits);
         return icon;
@@ -192,7 +195,8 @@ HICON WINAPI CreateIcon(HINSTANCE, int w, int h, BYTE planes, BYTE bitsPixel, co
     return static_cast<HICON>(Insert(std::move(icon)));
 }
 
-HCURSOR WINAPI CreateCursor(HINSTANCE, int xHot, int yHot, int w, int h, const void* andPlane, const void* xorPlane) {
+HCURSOR WINAPI CreateCursor(HINSTANCE, int xHot, int yHot, int w, int h, const void* andPlane,
+                            const void* xorPlane) {
     return FromMasks(false, xHot, yHot, w, h, andPlane, xorPlane);
 }
 
@@ -203,7 +207,9 @@ BOOL WINAPI DestroyIcon(HICON h) {
     return Erase(h) ? TRUE : FALSE;
 }
 
-BOOL WINAPI DestroyCursor(HCURSOR h) { return DestroyIcon(h); }
+BOOL WINAPI DestroyCursor(HCURSOR h) {
+    return DestroyIcon(h);
+}
 
 HICON WINAPI CopyIcon(HICON h) {
     auto* icon = Lookup<IconObject>(h);
@@ -251,7 +257,8 @@ BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON h, int cx, int cy, UINT, HBR
     if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? 32 : icon->height;
     if (!(flags & (DI_MASK | DI_IMAGE))) return TRUE;
     if (flicker) {
-        RECT r{x, y, int(std::min<int64_t>(int64_t(x) + cx, INT32_MAX)), int(std::min<int64_t>(int64_t(y) + cy, INT32_MAX))};
+        RECT r{x, y, int(std::min<int64_t>(int64_t(x) + cx, INT32_MAX)),
+               int(std::min<int64_t>(int64_t(y) + cy, INT32_MAX))};
         FillRect(hdc, &r, flicker);
     }
     Painter p(dc);
@@ -288,4 +295,6 @@ BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON h, int cx, int cy, UINT, HBR
     return TRUE;
 }
 
-BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON h) { return DrawIconEx(hdc, x, y, h, 0, 0, 0, nullptr, DI_NORMAL); }
+BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON h) {
+    return DrawIconEx(hdc, x, y, h, 0, 0, 0, nullptr, DI_NORMAL);
+}

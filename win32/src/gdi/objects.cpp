@@ -1,6 +1,6 @@
 // Creating pens, brushes and bitmaps, and moving bits in and out of bitmaps.
-#include "gdi/dc.h"
 #include "gdi/objects.h"
+#include "gdi/dc.h"
 
 #include <cstring>
 #include <new>
@@ -72,14 +72,17 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) {
 HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* lb) {
     if (!lb) return nullptr;
     switch (lb->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(lb->lbColor);
-    case BS_NULL: {
-        auto b = std::make_unique<BrushObject>();
-        b->style = BS_NULL;
-        return static_cast<HBRUSH>(Insert(std::move(b)));
-    }
-    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
-    default: return nullptr;  // hatched and DIB pattern brushes are not provided
+        case BS_SOLID:
+            return CreateSolidBrush(lb->lbColor);
+        case BS_NULL: {
+            auto b = std::make_unique<BrushObject>();
+            b->style = BS_NULL;
+            return static_cast<HBRUSH>(Insert(std::move(b)));
+        }
+        case BS_PATTERN:
+            return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+        default:
+            return nullptr;  // hatched and DIB pattern brushes are not provided
     }
 }
 
@@ -118,7 +121,8 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     return NewBitmap(cx, cy, bpp, false, false, nullptr);
 }
 
-HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE section, DWORD) {
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE section,
+                                DWORD) {
     if (bits) *bits = nullptr;
     if (hdc && !LookupDC(hdc)) return nullptr;
     if (!bmi || usage != DIB_RGB_COLORS || section) return nullptr;
@@ -127,7 +131,8 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void
     if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return nullptr;
     if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return nullptr;
     BitmapObject* b = nullptr;
-    HBITMAP hbm = NewBitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, 32, true, h.biHeight > 0, &b);
+    HBITMAP hbm =
+        NewBitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, 32, true, h.biHeight > 0, &b);
     if (hbm && bits) *bits = b->store.data();
     return hbm;
 }
@@ -156,7 +161,8 @@ LONG WINAPI GetBitmapBits(HBITMAP hbm, LONG cb, LPVOID out) {
     return static_cast<LONG>(n);
 }
 
-int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO bmi, UINT usage) {
+int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO bmi,
+                     UINT usage) {
     auto* b = Lookup<BitmapObject>(hbm);
     if (!LookupDC(hdc) || !b || !bmi || usage != DIB_RGB_COLORS) return 0;
     BITMAPINFOHEADER& h = bmi->bmiHeader;

@@ -73,9 +73,9 @@ struct IconObject : Object {
     int hotX = 0, hotY = 0;
     int width = 0, height = 0;
     StdCursor stdShape = StdCursor::None;  // standard cursors carry no image
-    std::vector<uint32_t> mask;   // 0 or 0xFFFFFF per pixel
-    std::vector<uint32_t> color;  // empty for monochrome
-    std::vector<uint8_t> alpha;   // per pixel, for 32-bit colour images that carry alpha; else empty
+    std::vector<uint32_t> mask;            // 0 or 0xFFFFFF per pixel
+    std::vector<uint32_t> color;           // empty for monochrome
+    std::vector<uint8_t> alpha;            // per pixel, for 32-bit colour images that carry alpha; else empty
 };
 
 // A rectangle with elliptic corners over the inclusive pixel box [x0, x1] x [y0, y1]: the figure
@@ -97,6 +97,8 @@ struct RoundedBox {
 // ew and eh are the corner ellipse's width and height in pixels, clamped to the box.
 RoundedBox MakeRoundedBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t ew, int64_t eh);
 
-inline bool IsMonoBitmap(const BitmapObject* b) { return b && b->bpp == 1; }
+inline bool IsMonoBitmap(const BitmapObject* b) {
+    return b && b->bpp == 1;
+}
 
 }  // namespace w32::gdi

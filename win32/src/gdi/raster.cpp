@@ -8,37 +8,78 @@ namespace w32::gdi {
 uint32_t Rop2(int rop, uint32_t p, uint32_t d) {
     uint32_t r;
     switch (rop) {
-    case R2_BLACK: r = 0; break;
-    case R2_NOTMERGEPEN: r = ~(p | d); break;
-    case R2_MASKNOTPEN: r = ~p & d; break;
-    case R2_NOTCOPYPEN: r = ~p; break;
-    case R2_MASKPENNOT: r = p & ~d; break;
-    case R2_NOT: r = ~d; break;
-    case R2_XORPEN: r = p ^ d; break;
-    case R2_NOTMASKPEN: r = ~(p & d); break;
-    case R2_MASKPEN: r = p & d; break;
-    case R2_NOTXORPEN: r = ~(p ^ d); break;
-    case R2_NOP: r = d; break;
-    case R2_MERGENOTPEN: r = ~p | d; break;
-    case R2_MERGEPENNOT: r = p | ~d; break;
-    case R2_MERGEPEN: r = p | d; break;
-    case R2_WHITE: r = 0xFFFFFF; break;
-    default: r = p; break;  // R2_COPYPEN
+        case R2_BLACK:
+            r = 0;
+            break;
+        case R2_NOTMERGEPEN:
+            r = ~(p | d);
+            break;
+        case R2_MASKNOTPEN:
+            r = ~p & d;
+            break;
+        case R2_NOTCOPYPEN:
+            r = ~p;
+            break;
+        case R2_MASKPENNOT:
+            r = p & ~d;
+            break;
+        case R2_NOT:
+            r = ~d;
+            break;
+        case R2_XORPEN:
+            r = p ^ d;
+            break;
+        case R2_NOTMASKPEN:
+            r = ~(p & d);
+            break;
+        case R2_MASKPEN:
+            r = p & d;
+            break;
+        case R2_NOTXORPEN:
+            r = ~(p ^ d);
+            break;
+        case R2_NOP:
+            r = d;
+            break;
+        case R2_MERGENOTPEN:
+            r = ~p | d;
+            break;
+        case R2_MERGEPENNOT:
+            r = p | ~d;
+            break;
+        case R2_MERGEPEN:
+            r = p | d;
+            break;
+        case R2_WHITE:
+            r = 0xFFFFFF;
+            break;
+        default:
+            r = p;
+            break;  // R2_COPYPEN
     }
     return r & 0xFFFFFF;
 }
 
 uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
     switch (rop) {
-    case SRCCOPY: return s & 0xFFFFFF;
-    case PATCOPY: return p & 0xFFFFFF;
-    case SRCAND: return s & d & 0xFFFFFF;
-    case SRCPAINT: return (s | d) & 0xFFFFFF;
-    case SRCINVERT: return (s ^ d) & 0xFFFFFF;
-    case DSTINVERT: return ~d & 0xFFFFFF;
-    case BLACKNESS: return 0;
-    case WHITENESS: return 0xFFFFFF;
-    default: break;
+        case SRCCOPY:
+            return s & 0xFFFFFF;
+        case PATCOPY:
+            return p & 0xFFFFFF;
+        case SRCAND:
+            return s & d & 0xFFFFFF;
+        case SRCPAINT:
+            return (s | d) & 0xFFFFFF;
+        case SRCINVERT:
+            return (s ^ d) & 0xFFFFFF;
+        case DSTINVERT:
+            return ~d & 0xFFFFFF;
+        case BLACKNESS:
+            return 0;
+        case WHITENESS:
+            return 0xFFFFFF;
+        default:
+            break;
     }
     // Bit i of the index byte is the result for pattern bit 4, source bit 2 and destination bit 1
     // of i; evaluate the table for all 24 bits at once.
@@ -72,13 +113,16 @@ bool Painter::ClipToBox(int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) cons
 void Painter::Span(int64_t y, int64_t x0, int64_t x1, uint32_t px, int rop) {
     ForEachPiece(y, x0, x1, [&](uint32_t* row, int a, int b) {
         switch (rop) {
-        case R2_COPYPEN: std::fill(row + a, row + b, px); break;
-        case R2_NOT:
-            for (int x = a; x < b; ++x) row[x] = ~row[x] & 0xFFFFFF;
-            break;
-        case R2_NOP: break;
-        default:
-            for (int x = a; x < b; ++x) row[x] = Rop2(rop, px, row[x] & 0xFFFFFF);
+            case R2_COPYPEN:
+                std::fill(row + a, row + b, px);
+                break;
+            case R2_NOT:
+                for (int x = a; x < b; ++x) row[x] = ~row[x] & 0xFFFFFF;
+                break;
+            case R2_NOP:
+                break;
+            default:
+                for (int x = a; x < b; ++x) row[x] = Rop2(rop, px, row[x] & 0xFFFFFF);
         }
     });
 }
@@ -100,8 +144,10 @@ void Painter::BrushSpan(int64_t y, int64_t x0, int64_t x1, const BrushObject* br
         for (int x = a; x < b; ++x) {
             uint32_t v = prow[px];
             // A monochrome pattern draws its black bits in the text colour and white in the background.
-            if (brush->patMono) v = v ? bg : fg;
-            else if (t_.mono) v = TargetPixel(t_, ToColorRef(v));
+            if (brush->patMono)
+                v = v ? bg : fg;
+            else if (t_.mono)
+                v = TargetPixel(t_, ToColorRef(v));
             row[x] = Rop2(rop, v, row[x] & 0xFFFFFF);
             if (++px == brush->patW) px = 0;
         }
@@ -129,8 +175,10 @@ void SpanList::Normalize() {
         std::sort(row.begin(), row.end());
         size_t n = 0;
         for (size_t i = 1; i < row.size(); ++i) {
-            if (row[i].first <= row[n].second) row[n].second = std::max(row[n].second, row[i].second);
-            else row[++n] = row[i];
+            if (row[i].first <= row[n].second)
+                row[n].second = std::max(row[n].second, row[i].second);
+            else
+                row[++n] = row[i];
         }
         row.resize(n + 1);
     }

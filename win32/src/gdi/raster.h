@@ -17,8 +17,12 @@ uint32_t Rop2(int rop, uint32_t pen, uint32_t dst);
 // The result of a ternary raster operation (SRCCOPY, PATINVERT, ...) from its index byte.
 uint32_t Rop3(DWORD rop, uint32_t pat, uint32_t src, uint32_t dst);
 // True when the operation reads the source / the pattern.
-inline bool RopUsesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x330000) != 0; }
-inline bool RopUsesPattern(DWORD rop) { return (((rop >> 4) ^ rop) & 0x0F0000) != 0; }
+inline bool RopUsesSource(DWORD rop) {
+    return (((rop >> 2) ^ rop) & 0x330000) != 0;
+}
+inline bool RopUsesPattern(DWORD rop) {
+    return (((rop >> 4) ^ rop) & 0x0F0000) != 0;
+}
 // The pixel a colour becomes on a target: monochrome targets take black or white by intensity.
 uint32_t TargetPixel(const Target& t, COLORREF color);
 
@@ -53,7 +57,7 @@ public:
         rows_.resize(y1 > y0 ? size_t(y1 - y0) : 0);
     }
     void Add(int64_t y, int64_t x0, int64_t x1);  // [x0, x1); rows outside the range are dropped
-    void Subtract(const SpanList& other);          // both must cover the same rows
+    void Subtract(const SpanList& other);         // both must cover the same rows
     void Paint(Painter& p, uint32_t px, int rop);
     void PaintBrush(Painter& p, const BrushObject* brush, int rop);
     bool Empty() const;

@@ -31,10 +31,14 @@ void BandIntervals(const RegionData& r, LONG top, std::vector<Interval>& out) {
 
 bool Apply(RegionOp op, bool a, bool b) {
     switch (op) {
-    case RegionOp::And: return a && b;
-    case RegionOp::Or: return a || b;
-    case RegionOp::Xor: return a != b;
-    case RegionOp::Diff: return a && !b;
+        case RegionOp::And:
+            return a && b;
+        case RegionOp::Or:
+            return a || b;
+        case RegionOp::Xor:
+            return a != b;
+        case RegionOp::Diff:
+            return a && !b;
     }
     return false;
 }
@@ -56,8 +60,10 @@ void Combine1D(const std::vector<Interval>& a, const std::vector<Interval>& b, R
         bool inA = ia < a.size() && a[ia].l <= x;
         bool inB = ib < b.size() && b[ib].l <= x;
         if (!Apply(op, inA, inB)) continue;
-        if (!out.empty() && out.back().r == x) out.back().r = xs[k + 1];
-        else out.push_back({x, xs[k + 1]});
+        if (!out.empty() && out.back().r == x)
+            out.back().r = xs[k + 1];
+        else
+            out.push_back({x, xs[k + 1]});
     }
 }
 
@@ -78,7 +84,9 @@ void PushBand(std::vector<Band>& bands, LONG top, LONG bottom, std::vector<Inter
     bands.push_back({top, bottom, xs});
 }
 
-LONG Clamp(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+LONG Clamp(int64_t v) {
+    return static_cast<LONG>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
 
 }  // namespace
 
@@ -153,7 +161,9 @@ bool RegionData::FromRoundRect(int l, int t, int r, int b, int ew, int eh, Regio
 }
 
 bool RegionData::FromEllipse(int l, int t, int r, int b, RegionData& out) {
-    auto span = [](int a, int c) { return static_cast<int>(std::min<int64_t>(std::abs(int64_t(c) - a), INT_MAX)); };
+    auto span = [](int a, int c) {
+        return static_cast<int>(std::min<int64_t>(std::abs(int64_t(c) - a), INT_MAX));
+    };
     return FromRoundRect(l, t, r, b, span(l, r), span(t, b), out);
 }
 
@@ -189,9 +199,12 @@ bool RoundedBox::Span(int64_t y, int64_t& left, int64_t& right) const {
     if (!Rounded()) return true;
     double cyTop = double(y0) + ay, cyBottom = double(y1) - ay;
     double dy;
-    if (double(y) < cyTop) dy = cyTop - double(y);
-    else if (double(y) > cyBottom) dy = double(y) - cyBottom;
-    else return true;
+    if (double(y) < cyTop)
+        dy = cyTop - double(y);
+    else if (double(y) > cyBottom)
+        dy = double(y) - cyBottom;
+    else
+        return true;
     double ry = ay + 0.5, rx = ax + 0.5;
     double q = 1.0 - (dy / ry) * (dy / ry);
     if (q < 0) return false;
@@ -220,8 +233,10 @@ RegionData Combine(const RegionData& a, const RegionData& b, RegionOp op) {
         auto merge = [](std::vector<Interval>& v) {
             std::vector<Interval> m;
             for (auto& i : v) {
-                if (!m.empty() && i.l <= m.back().r) m.back().r = std::max(m.back().r, i.r);
-                else m.push_back(i);
+                if (!m.empty() && i.l <= m.back().r)
+                    m.back().r = std::max(m.back().r, i.r);
+                else
+                    m.push_back(i);
             }
             v.swap(m);
         };
@@ -289,11 +304,20 @@ int WINAPI CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
     if (!b) return ERROR;
     RegionOp op;
     switch (mode) {
-    case RGN_AND: op = RegionOp::And; break;
-    case RGN_OR: op = RegionOp::Or; break;
-    case RGN_XOR: op = RegionOp::Xor; break;
-    case RGN_DIFF: op = RegionOp::Diff; break;
-    default: return ERROR;
+        case RGN_AND:
+            op = RegionOp::And;
+            break;
+        case RGN_OR:
+            op = RegionOp::Or;
+            break;
+        case RGN_XOR:
+            op = RegionOp::Xor;
+            break;
+        case RGN_DIFF:
+            op = RegionOp::Diff;
+            break;
+        default:
+            return ERROR;
     }
     d->data = Combine(a->data, b->data, op);
     return RegionKind(d->data);
