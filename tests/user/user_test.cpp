@@ -633,7 +633,10 @@ TEST_F(UserTest, ClipboardRoundTrip) {
     ASSERT_TRUE(h);
     EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "RGB(1,2,3)");
     CloseClipboard();
-    EXPECT_EQ(SetClipboardData(CF_TEXT, GlobalAlloc(GMEM_FIXED, 1)), nullptr) << "closed clipboard";
+    HGLOBAL stray = GlobalAlloc(GMEM_FIXED, 1);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, stray), nullptr) << "closed clipboard";
+    EXPECT_EQ(GlobalFree(stray), nullptr) << "still the caller's block";
+    EXPECT_EQ(GlobalFree(stray), stray) << "freed twice: refused";
     DestroyWindow(w);
 }
 

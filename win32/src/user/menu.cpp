@@ -269,14 +269,14 @@ void Choose(Track& t, int i) {
     t.done = true;
 }
 
-UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard, bool& chose) {
+UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard, bool& chose, bool system = false) {
     chose = false;
     if (!M(menu) || !IsWindow(owner)) return 0;
     Track t;
     t.menu = menu;
     t.owner = owner;
     SendMessageA(owner, WM_ENTERMENULOOP, 0, 0);
-    SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, system ? 1 : 0));
     if (!M(menu)) return 0;
     Layout(t);
     if (flags & TPM_RIGHTALIGN) x -= t.width;
@@ -369,7 +369,7 @@ UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard
         DestroyWindow(t.wnd);
     }
     if (IsWindow(owner)) {
-        SendMessageA(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        SendMessageA(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, system ? 0x2000 : 0));
         SendMessageA(owner, WM_EXITMENULOOP, 0, 0);
     }
     chose = t.choseAny;
@@ -397,7 +397,7 @@ void TrackSystemMenu(Wnd* w, POINT pt, bool byKeyboard) {
     SendMessageA(h, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
     if (!IsWindow(h)) return;
     bool chose;
-    UINT_PTR cmd = RunMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, pt.x, pt.y, h, byKeyboard, chose);
+    UINT_PTR cmd = RunMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, pt.x, pt.y, h, byKeyboard, chose, true);
     if (chose && IsWindow(h)) SendMessageA(h, WM_SYSCOMMAND, cmd, MAKELPARAM(pt.x, pt.y));
 }
 

@@ -145,6 +145,8 @@ bool Retrieve(MSG& out, HWND filter, UINT lo, UINT hi, UINT flags) {
 
 State& S() { return *StatePtr(); }
 
+static bool OnUiThread();
+
 uint64_t Now() { return HasBackend() ? GetBackend().NowMs() : GetTickCount(); }
 
 void NoteUiThread() {
@@ -154,7 +156,9 @@ void NoteUiThread() {
     }
 }
 
-static bool OnUiThread() { return !S().uiThreadSet || S().uiThread == std::this_thread::get_id(); }
+static bool OnUiThread() {
+    return !S().uiThreadSet || S().uiThread == std::this_thread::get_id();
+}
 
 LRESULT Send(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     if (!w || w->destroyed) return 0;
@@ -174,9 +178,11 @@ LRESULT SendH(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void PostInternal(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    MSG m{h, msg, wp, lp, DWORD(Now()), POINT{}};
+    if (OnUiThread()) m.pt = S().msgPos;
     {
         std::lock_guard<std::mutex> lock(P().mutex);
-        P().queue.push_back(MSG{h, msg, wp, lp, DWORD(Now()), S().msgPos});
+        P().queue.push_back(m);
     }
     if (HasBackend()) GetBackend().Wake();
 }

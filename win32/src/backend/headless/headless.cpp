@@ -13,6 +13,7 @@
 #include "user/user_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -182,7 +183,7 @@ public:
         }
         cv_.notify_all();
     }
-    uint64_t NowMs() override { return clockTaken_ ? virtualNow_ : RealMs(); }
+    uint64_t NowMs() override { return clockTaken_ ? virtualNow_.load() : RealMs(); }
 
     // --- Test control.
     void Push(Event e) {
@@ -264,8 +265,8 @@ private:
     std::condition_variable cv_;
     std::deque<Event> events_;
     bool woken_ = false;
-    bool clockTaken_ = false;
-    uint64_t virtualNow_ = 0;
+    std::atomic<bool> clockTaken_{false};  // NowMs is read by posting threads too
+    std::atomic<uint64_t> virtualNow_{0};
     bool globalKeys_ = false;
     std::string clipboard_, primary_;
     std::deque<std::function<void()>> idle_;
