@@ -557,6 +557,10 @@ TEST_F(X11Driver, ClipboardAndPrimaryServeOtherProgramsAndPaste) {
     const std::string latin = "latin";
     Tool({"xclip", "-i", "-selection", "primary", "-t", "STRING"}, 5000, &latin);
     EXPECT_TRUE(PumpUntil([&] { return backend_->GetClipboardText(text, true) && text == "latin"; })) << text;
+
+    // Copying again takes the clipboard back, though our last event is older than their claim.
+    backend_->SetClipboardText("#0102AB", false);
+    EXPECT_EQ(Tool({"xclip", "-o", "-selection", "clipboard"}).out, "#0102AB");
 }
 
 TEST_F(X11Driver, ClipboardManagerKeepsTheTextAfterTheOwnerEnds) {

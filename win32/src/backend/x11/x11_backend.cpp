@@ -879,10 +879,10 @@ bool X11Backend::WaitForEvent(const std::function<bool(const XEvent&)>& match, X
     }
 }
 
-// A server timestamp for requests that want one (selection ownership): the last event's, or a fresh
-// one from a property change on the helper window.
-Time X11Backend::ServerTime() {
-    if (lastTime_ != CurrentTime) return lastTime_;
+// A server timestamp for requests that want one (selection ownership): the last event's, or (when
+// there is none or `fresh`) the current one, from a property change on the helper window.
+Time X11Backend::ServerTime(bool fresh) {
+    if (lastTime_ != CurrentTime && !fresh) return lastTime_;
     XChangeProperty(dpy_, helper_, atoms_._TINTORA_TIME, XA_STRING, 8, PropModeAppend, nullptr, 0);
     XEvent ev;
     const Window helper = helper_;

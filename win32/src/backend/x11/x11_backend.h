@@ -130,7 +130,7 @@ private:
     // event is dispatched as usual (queued for the platform, selection requests answered).
     bool WaitForEvent(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs);
     void DrainWake();
-    Time ServerTime();
+    Time ServerTime(bool fresh = false);
     void NoteTime(Time t) {
         if (t != CurrentTime) lastTime_ = t;
     }

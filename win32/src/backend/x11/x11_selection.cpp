@@ -32,8 +32,13 @@ void X11Backend::SetClipboardText(const std::string& utf8, bool primary) {
     if (lost_) return;
     const int which = primary ? kPrimary : kClipboard;
     const Atom selection = primary ? XA_PRIMARY : atoms_.CLIPBOARD;
-    const Time t = ServerTime();
+    Time t = ServerTime();
     XSetSelectionOwner(dpy_, selection, helper_, t);
+    if (XGetSelectionOwner(dpy_, selection) != helper_) {
+        // Our last event may be older than the current owner's claim: try again with the time now.
+        t = ServerTime(true);
+        XSetSelectionOwner(dpy_, selection, helper_, t);
+    }
     if (XGetSelectionOwner(dpy_, selection) != helper_) {
         std::fprintf(stderr, "tintora: could not take the %s selection\n", primary ? "PRIMARY" : "CLIPBOARD");
         selOwned_[which] = false;
