@@ -247,6 +247,16 @@ TEST_F(Dialogs, TabAndArrowKeysFollowTheTemplateOrder) {
     w32::headless::Tap(VK_UP);
     pump(dlg);
     EXPECT_EQ(focusId(), 1006);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 1006), UINT(BST_CHECKED));
+
+    // Tab into the radio group lands on its checked button.
+    SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, 1003), TRUE);
+    w32::headless::Tap(VK_TAB);
+    pump(dlg);
+    EXPECT_EQ(focusId(), 1006);
+    w32::headless::Tap(VK_TAB);
+    pump(dlg);
+    EXPECT_EQ(focusId(), 1007);
     DestroyWindow(dlg);
 }
 

@@ -97,6 +97,19 @@ bool activateMnemonic(HWND hDlg, int ch) {
     return false;
 }
 
+// Tabbing into a group of radio buttons lands on the checked one.
+HWND checkedRadioOfGroup(HWND hDlg, HWND target) {
+    if (!(SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) return target;
+    HWND h = target;
+    for (int guard = 0; guard < 256; ++guard) {
+        if ((SendMessageA(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) && SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return h;
+        h = GetNextDlgGroupItem(hDlg, h, FALSE);
+        if (!h || h == target) break;
+    }
+    return target;
+}
+
 int charOfKey(WPARAM vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::tolower(int(vk));
     return 0;
@@ -185,7 +198,7 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, MSG* msg) {
             if (focus && !IsChild(hDlg, focus)) focus = nullptr;
             bool back = GetKeyState(VK_SHIFT) < 0;
             HWND next = GetNextDlgTabItem(hDlg, focus, back);
-            if (next) SetDialogFocus(hDlg, next);
+            if (next) SetDialogFocus(hDlg, checkedRadioOfGroup(hDlg, next));
             return TRUE;
         }
         case VK_LEFT:
