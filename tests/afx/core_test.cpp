@@ -2,6 +2,11 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
 namespace {
 
 class CAnimal : public CObject {
@@ -105,6 +110,23 @@ TEST(GeometryTest, RectOperations) {
     EXPECT_EQ(CSize(3, 4), CPoint(5, 6) - CPoint(2, 2));
     EXPECT_EQ(CPoint(7, 8), CPoint(5, 6) + CSize(2, 2));
     EXPECT_EQ(CPoint(-3, 7), CPoint(MAKELPARAM(-3, 7)));
+}
+
+TEST(EntryPointTest, RunsTheGlobalApplicationAndEndsWithItsExitCode) {
+    const char* dir = std::getenv("TINTORA_BUILD_DIR");
+    ASSERT_NE(nullptr, dir);
+    std::string cmd = std::string(dir) + "/bin/afx_entry_probe";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(nullptr, p);
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof(buf), p))
+        out += buf;
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(3, WEXITSTATUS(status));  // InitInstance returned FALSE: ExitInstance's code
+    // The application is named after the executable; no main window before InitInstance sets one.
+    EXPECT_EQ("init afx_entry_probe main=0 inst=1\ndialog 2\nexit\n", out);
 }
 
 }  // namespace
