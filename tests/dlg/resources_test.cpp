@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "dlg/dialog_internal.h"
+#include "gdi/surface_dc.h"
 #include "res/resources.h"
 
 #include <unistd.h>
@@ -189,6 +190,23 @@ TEST(Modules, HelpModuleCarriesTheHandCursor) {
     EXPECT_EQ(ii.yHotspot, 0u);
     if (ii.hbmColor) DeleteObject(ii.hbmColor);
     if (ii.hbmMask) DeleteObject(ii.hbmMask);
+    // What the display driver gets: AND and XOR masks with the finger tip as hot spot; the tip's
+    // outline is black (AND 0, XOR 0), the finger inside white (AND 0, XOR 1), the corner clear.
+    w32::CursorImage image;
+    ASSERT_TRUE(w32::gdi::GetCursorImage(hand, image));
+    EXPECT_EQ(image.width, 32);
+    EXPECT_EQ(image.height, 32);
+    EXPECT_EQ(image.hotX, 5);
+    EXPECT_EQ(image.hotY, 0);
+    ASSERT_EQ(image.andMask.size(), 32u * 4);
+    ASSERT_EQ(image.xorMask.size(), 32u * 4);
+    auto bit = [](const std::vector<uint8_t>& m, int x, int y) { return (m[size_t(y) * 4 + x / 8] >> (7 - x % 8)) & 1; };
+    EXPECT_EQ(bit(image.andMask, 0, 0), 1);
+    EXPECT_EQ(bit(image.xorMask, 0, 0), 0);
+    EXPECT_EQ(bit(image.andMask, 5, 0), 0);
+    EXPECT_EQ(bit(image.xorMask, 5, 0), 0);
+    EXPECT_EQ(bit(image.andMask, 5, 1), 0);
+    EXPECT_EQ(bit(image.xorMask, 5, 1), 1);
     // The help module holds the cursor and nothing of the platform's other resources.
     EXPECT_EQ(LoadIconA(help, IDI_HAND), nullptr);
     char name[MAX_PATH];
