@@ -3,6 +3,7 @@
 #include "afximpl.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 CWinApp* g_pApp = NULL;
@@ -178,6 +179,53 @@ void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText) {
     m_crDlgText = clrCtlText;
 }
 
+// Message boxes are dialogs of the platform, not of the framework; while one is shown the
+// framework watches for its creation and paints it on the application's dialog colours too.
+namespace {
+struct MessageBoxColours {
+    HHOOK hHook = NULL;
+    bool pending = false;
+    std::unordered_map<HWND, WNDPROC> subclassed;
+};
+MessageBoxColours& BoxColours() {
+    thread_local MessageBoxColours state;
+    return state;
+}
+
+LRESULT CALLBACK ColouredBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    MessageBoxColours& st = BoxColours();
+    auto it = st.subclassed.find(hWnd);
+    WNDPROC old = it != st.subclassed.end() ? it->second : &::DefWindowProcA;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_hbrDlgBk &&
+        (msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN || msg == WM_CTLCOLORMSGBOX)) {
+        ::SetBkColor((HDC)wParam, pApp->m_crDlgBk);
+        ::SetTextColor((HDC)wParam, pApp->m_crDlgText);
+        return (LRESULT)pApp->m_hbrDlgBk;
+    }
+    if (msg == WM_NCDESTROY) {
+        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)old);
+        st.subclassed.erase(hWnd);
+    }
+    return ::CallWindowProcA(old, hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK MessageBoxCbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    MessageBoxColours& st = BoxColours();
+    if (code == HCBT_CREATEWND && st.pending) {
+        HWND hWnd = (HWND)wParam;
+        char cls[16] = "";
+        ::GetClassNameA(hWnd, cls, sizeof(cls));
+        if (std::strcmp(cls, "#32770") == 0) {
+            st.pending = false;  // the box itself; its buttons and texts are its children
+            WNDPROC old = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)&ColouredBoxProc);
+            st.subclassed[hWnd] = old;
+        }
+    }
+    return ::CallNextHookEx(st.hHook, code, wParam, lParam);
+}
+}  // namespace
+
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     (void)nIDPrompt;
     // Owner: the active window of the application, else its main window.
@@ -201,7 +249,19 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
             break;
         }
     }
-    return ::MessageBoxA(hWndOwner, lpszPrompt, AfxGetAppName(), nType);
+    MessageBoxColours& st = BoxColours();
+    HHOOK hOuterHook = st.hHook;
+    bool outerPending = st.pending;
+    if (m_hbrDlgBk) {
+        st.hHook = ::SetWindowsHookExA(WH_CBT, &MessageBoxCbtHook, NULL, ::GetCurrentThreadId());
+        st.pending = st.hHook != NULL;
+    }
+    int result = ::MessageBoxA(hWndOwner, lpszPrompt, AfxGetAppName(), nType);
+    if (st.hHook && st.hHook != hOuterHook)
+        ::UnhookWindowsHookEx(st.hHook);
+    st.hHook = hOuterHook;
+    st.pending = outerPending;
+    return result;
 }
 
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {

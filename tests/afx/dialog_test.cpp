@@ -161,6 +161,30 @@ TEST_F(DialogTest, DialogColoursOfTheApplication) {
     theApp.m_hbrDlgBk = NULL;
 }
 
+TEST_F(DialogTest, MessageBoxesOnTheDialogColoursWithTheApplicationCaption) {
+    theApp.SetDialogBkColor(RGB(204, 204, 204), RGB(0, 0, 0));
+    theApp.boxes.clear();
+    std::string caption;
+    COLORREF corner = CLR_INVALID;
+    w32::headless::PostIdleStep([&] {
+        HWND box = ::GetActiveWindow();
+        caption = WindowText(box);
+        RECT rc;
+        ::GetClientRect(box, &rc);
+        POINT pt = {rc.right - 2, rc.bottom - 2};
+        ::ClientToScreen(box, &pt);
+        corner = w32::headless::ScreenPixel(pt.x, pt.y);
+        w32::headless::Tap(VK_RETURN);
+    });
+    EXPECT_EQ(IDOK, AfxMessageBox(AFX_IDP_INTERNAL_FAILURE));
+    EXPECT_EQ("AfxTest", caption);
+    EXPECT_EQ(RGB(204, 204, 204), corner);
+    ASSERT_EQ(1u, theApp.boxes.size());
+    EXPECT_EQ("内部应用程序出错。", theApp.boxes[0].text);
+    ::DeleteObject(theApp.m_hbrDlgBk);
+    theApp.m_hbrDlgBk = NULL;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keys in a property page travel on to the host's PreTranslateMessage.
 
