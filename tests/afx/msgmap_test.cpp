@@ -419,4 +419,43 @@ TEST_F(MessageMapTest, ModifyStyleAndZOrderConstants) {
     EXPECT_FALSE(wnd.GetExStyle() & WS_EX_TOPMOST);
 }
 
+TEST_F(MessageMapTest, SliderAndToolTipWrappersDriveTheCommonControls) {
+    CSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(WS_VISIBLE | TBS_HORZ | TBS_BOTH | TBS_NOTICKS, CRect(0, 0, 200, 30), &wnd, 70));
+    slider.SetRange(0, 255, TRUE);
+    EXPECT_EQ(0, slider.GetRangeMin());
+    EXPECT_EQ(255, slider.GetRangeMax());
+    slider.SetPos(300);  // clamped by the control
+    EXPECT_EQ(255, slider.GetPos());
+    slider.SetPos(100);
+    EXPECT_EQ(100, slider.GetPos());
+    slider.SetPageSize(16);
+    EXPECT_EQ(16, slider.GetPageSize());
+    CRect thumb, channel;
+    slider.GetThumbRect(&thumb);
+    slider.GetChannelRect(&channel);
+    EXPECT_FALSE(thumb.IsRectEmpty());
+    EXPECT_GT(channel.Width(), thumb.Width());
+
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&wnd));
+    CRect rc(0, 0, 50, 20);
+    EXPECT_TRUE(tip.AddTool(&slider, "红色", &rc, 1));
+    EXPECT_EQ(1, tip.GetToolCount());
+    tip.UpdateTipText("绿色", &slider, 1);
+    char text[80] = "";
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = slider.m_hWnd;
+    ti.uId = 1;
+    ti.lpszText = text;
+    ::SendMessageA(tip.m_hWnd, TTM_GETTEXTA, sizeof(text), (LPARAM)&ti);
+    EXPECT_STREQ("绿色", text);
+    tip.Activate(TRUE);
+    MSG msg = {slider.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), 0, {5, 5}};
+    tip.RelayEvent(&msg);
+    tip.DestroyWindow();
+    slider.DestroyWindow();
+}
+
 }  // namespace
