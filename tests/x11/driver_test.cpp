@@ -239,11 +239,14 @@ TEST_F(X11Driver, WindowManagerProtocolsAndIconify) {
     });
     EXPECT_TRUE(pong) << "_NET_WM_PING not answered";
 
+    // Iconic in the window manager's eyes too (WM_STATE), not merely unmapped.
     backend_->Iconify(1);
     EXPECT_TRUE(PumpUntil([&] { return Count(EventType::Iconified, 1) == 1; }));
+    EXPECT_NE(Prop(xid, "WM_STATE").find("window state: Iconic"), std::string::npos);
     backend_->ShowTopLevel(1, true);
     EXPECT_TRUE(PumpUntil([&] { return Count(EventType::Restored, 1) == 1; }));
     EXPECT_EQ(Count(EventType::Iconified, 1), 1);
+    EXPECT_NE(Prop(xid, "WM_STATE").find("window state: Normal"), std::string::npos);
 
     // Activation goes through the window manager and comes back as focus.
     Open(2, IRect{400, 100, 600, 200}, WindowKind::Normal, "Second", 0x654321);

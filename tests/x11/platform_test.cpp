@@ -23,8 +23,11 @@ std::vector<std::pair<UINT, WPARAM>> g_commands;  // WM_COMMAND (code, id) recei
 std::vector<DWORD> g_hookDowns;                   // vkCode of WM_KEYDOWN seen by the low-level hook
 int g_hookUps = 0;
 
+std::vector<WPARAM> g_syscommands;                // WM_SYSCOMMAND codes received by the test window
+
 LRESULT CALLBACK TestProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_COMMAND) g_commands.push_back({HIWORD(wp), LOWORD(wp)});
+    if (m == WM_SYSCOMMAND) g_syscommands.push_back(wp & 0xFFF0);
     return DefWindowProcA(h, m, wp, lp);
 }
 
@@ -66,6 +69,7 @@ protected:
         w32::SetBackend(w32::x11::CreateX11Backend());
         ASSERT_TRUE(w32::HasBackend()) << "cannot open " << server_.DisplayName();
         g_commands.clear();
+        g_syscommands.clear();
         g_hookDowns.clear();
         g_hookUps = 0;
     }
@@ -168,6 +172,40 @@ TEST_F(X11Platform, CaptionedWindowIsUndecoratedFindableTopmostAndDraggable) {
         return after.left == before.left + 120 && after.top == before.top + 70;
     })) << "moved to " << after.left << "," << after.top;
     EXPECT_EQ(after.right - after.left, 320);
+}
+
+TEST_F(X11Platform, MinimiseRestoreAndCloseGoThroughTheWindowManager) {
+    Start(true);
+    HWND hwnd = OpenFrame("Iconic", 150, 150, 240, 160);
+    const std::string xid = XidOf("Iconic");
+    ASSERT_FALSE(xid.empty());
+    auto state = [&](const char* want) {
+        std::string last;
+        const bool ok = PumpUntil([&] {
+            last = xtest::Run({"xprop", "-id", xid, "WM_STATE"}).out;
+            return last.find(want) != std::string::npos;
+        });
+        if (!ok) ADD_FAILURE() << "WM_STATE is not " << want << ": " << last;
+    };
+
+    ShowWindow(hwnd, SW_MINIMIZE);
+    state("window state: Iconic");
+    EXPECT_TRUE(IsIconic(hwnd));
+    ShowWindow(hwnd, SW_RESTORE);
+    state("window state: Normal");
+    EXPECT_FALSE(IsIconic(hwnd));
+
+    // The user minimises and restores it from outside (a task bar would do the same).
+    Tool({"xdotool", "windowminimize", xid});
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(hwnd) != FALSE; }));
+    Tool({"xdotool", "windowactivate", xid});
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(hwnd); }));
+
+    // The window manager's close key sends WM_DELETE_WINDOW: SC_CLOSE, and the window goes.
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == hwnd; }));
+    Tool({"xdotool", "key", "alt+F4"});
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+    EXPECT_NE(std::find(g_syscommands.begin(), g_syscommands.end(), WPARAM(SC_CLOSE)), g_syscommands.end());
 }
 
 TEST_F(X11Platform, ButtonClickAndTypingReachTheControls) {

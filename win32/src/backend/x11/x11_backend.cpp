@@ -497,8 +497,8 @@ void X11Backend::SendRootMessage(Window about, Atom type, long l0, long l1, long
     XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 
-// True when an EWMH window manager runs and lists `hint` in _NET_SUPPORTED. Asked each time: a
-// window manager can start or quit while the program runs.
+// True when an EWMH window manager runs and lists `hint` in _NET_SUPPORTED (any hint: 0). Asked
+// each time: a window manager can start or quit while the program runs.
 bool X11Backend::WmSupports(Atom hint) {
     if (lost_) return false;
     auto readWindow = [this](Window on, Window& out) {
@@ -516,6 +516,7 @@ bool X11Backend::WmSupports(Atom hint) {
     };
     Window check = 0, self = 0;
     if (!readWindow(root_, check) || !readWindow(check, self) || self != check) return false;
+    if (hint == 0) return true;
     Atom type = 0;
     int format = 0;
     unsigned long n = 0, after = 0;
@@ -670,7 +671,7 @@ void X11Backend::SetShape(uintptr_t id, const std::vector<IRect>& rects) {
 void X11Backend::Iconify(uintptr_t id) {
     Win* w = Find(id);
     if (!w || lost_ || !w->wantMapped || w->iconic) return;
-    if (!w->overrideRedirect && WmSupports(atoms_._NET_SUPPORTED)) {
+    if (!w->overrideRedirect && WmSupports(0)) {
         XIconifyWindow(dpy_, w->xid, screen_);  // the window manager unmaps it and says so in WM_STATE
     } else {
         // Nobody keeps an icon: hide the window and say it is iconic until it is restored.
