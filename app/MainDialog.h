@@ -35,11 +35,18 @@ protected:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnInitDialog() override;
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint point);
     afx_msg void OnTabAbout();
     afx_msg void OnTabPicker();
     afx_msg void OnTabRgb();
@@ -47,4 +54,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void HideAllPages();
+
+    // The self-drawn frame: caption band, edges, icon, title and close box, painted over the
+    // system's frame in window coordinates.
+    void DrawFrame(CDC* pDC);
+    void DrawCaptionBand(CDC* pDC, CRect rc);
+
+private:
+    enum CloseLook { kCloseNormal, kCloseHovered, kClosePressed, kCloseReleased };
+    BOOL CloseBoxHit(CPoint ptScreen);
+    void DrawCloseBox(CloseLook look);
 };
