@@ -167,7 +167,8 @@ TEST(TextFonts, SongFacesResolveToTheBitmapSong) {
     EXPECT_EQ(r->pixelSize(), 12);
     // A CJK glyph is a full 12 px cell; a Latin one half of it.
     EXPECT_EQ(r->Advance(U'中'), 12);
-    EXPECT_EQ(r->Advance(U'x'), 6);
+    // Like the Song face the dialogs were laid out with, every ASCII character is 6 px wide.
+    for (char32_t c = 0x20; c < 0x7F; ++c) EXPECT_EQ(r->Advance(c), 6) << char(c);
     EXPECT_EQ(r->FamilyFor(U'中'), "WenQuanYi Bitmap Song");
     // A symbol the Song faces lack comes from a fallback face rather than the missing box; a
     // character no face has is the box.

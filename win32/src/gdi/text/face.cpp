@@ -77,6 +77,7 @@ struct FaceFile {
 struct SizedFace {
     FT_Face face = nullptr;
     std::string family;
+    bool strike = false;  // drawn from a fixed bitmap strike
     ~SizedFace() {
         if (face) FT_Done_Face(face);
     }
@@ -149,6 +150,7 @@ public:
                             if ((face->available_sizes[i].y_ppem + 32) >> 6 == px && xpx == px) {
                                 ok = FT_Select_Size(face, i) == 0;
                                 if (ok && FT_IS_SCALABLE(face)) ok = FT_Set_Pixel_Sizes(face, px, px) == 0;
+                                sf->strike = ok;
                                 break;
                             }
                         }
@@ -252,6 +254,7 @@ class GlyphSet {
 public:
     GlyphSet(std::vector<std::shared_ptr<SizedFace>> chain, int px, bool bold, bool italic, bool songCell)
         : chain_(std::move(chain)), px_(px), bold_(bold), italic_(italic), songCell_(songCell) {
+        if (songCell_) FindHalfWidthLatin();
         ComputeMetrics();
     }
 
@@ -275,10 +278,42 @@ public:
 
 private:
     // Loads the glyph from the first face of the chain that has it.
+    // The Song faces of Windows draw ASCII half as wide as an ideograph (rounded up), every
+    // character alike (6 px at 12 px), and dialogs were laid out for that: "Red" fits a static
+    // 18 px wide. The WenQuanYi strikes have proportional Latin (W is 10 px, R 7), so at a strike
+    // size whose Latin is that regular in another face of the chain (AR PL UMing's 12, 14, 15 and
+    // 16 px strikes), printable ASCII comes from that face.
+    void FindHalfWidthLatin() {
+        for (size_t i = 0; i < chain_.size(); ++i) {
+            FT_Face face = chain_[i]->face;
+            if (!chain_[i]->strike) continue;
+            bool regular = true;
+            for (char32_t c = 0x20; c < 0x7F && regular; ++c) {
+                FT_UInt index = FT_Get_Char_Index(face, c);
+                regular = index && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
+                          ((face->glyph->advance.x + 32) >> 6) == (px_ + 1) / 2;
+            }
+            if (regular) {
+                halfWidthLatin_ = int(i);
+                return;
+            }
+        }
+    }
+
     Glyph Render(char32_t cp) {
         Glyph g;
         if (IsInvisible(cp)) return g;
-        for (size_t source = 0; source < chain_.size(); ++source) {
+        for (size_t k = 0; k < chain_.size() + 1; ++k) {
+            // The half-width Latin face first for ASCII, then the chain in order.
+            size_t source;
+            if (cp >= 0x20 && cp < 0x7F && halfWidthLatin_ >= 0) {
+                if (k == 0) source = size_t(halfWidthLatin_);
+                else if (k - 1 == size_t(halfWidthLatin_)) continue;
+                else source = k - 1;
+            } else {
+                if (k == chain_.size()) break;
+                source = k;
+            }
             const auto& sf = chain_[source];
             FT_UInt index = FT_Get_Char_Index(sf->face, cp);
             if (!index) continue;
@@ -365,6 +400,7 @@ private:
     std::vector<std::shared_ptr<SizedFace>> chain_;
     int px_;
     bool bold_, italic_, songCell_;
+    int halfWidthLatin_ = -1;  // chain index of the face that draws ASCII, or -1
     Metrics m_;
     std::array<std::atomic<const Glyph*>, 128> ascii_{};
     std::unordered_map<char32_t, std::unique_ptr<Glyph>> map_;
