@@ -5,8 +5,11 @@
 // WenQuanYi Bitmap Song, then WenQuanYi Zen Hei Sharp, AR PL UMing CN and DejaVu Sans, each
 // consulted in turn for a glyph the ones before it lack. Character heights of 11 to 16 pixels use
 // the embedded bitmap strikes of those faces (11 px, the usual 8-point request, lands on the
-// 12 px strike); other sizes render the outlines in monochrome. A face that fontconfig knows by
-// its exact family name is used first, with the Song chain behind it for missing glyphs.
+// 12 px strike); other sizes render the outlines in monochrome. At strike sizes printable ASCII
+// is half-width and regular, as in the Windows Song face (6 px at 12 px): it comes from the first
+// face of the chain whose strike draws it so (AR PL UMing), since WenQuanYi's Latin is
+// proportional. A face that fontconfig knows by its exact family name is used first, with the
+// Song chain behind it for missing glyphs.
 // Every glyph is a 1-bit mask, so text is always crisp: bold is synthesised by widening each
 // glyph one pixel to the right, italic by a shear of one pixel every four rows; underline and
 // strike-out are drawn by the caller as spans.
