@@ -462,3 +462,62 @@ TEST(GdiBadInput, CoordinatesAtTheEndsOfTheIntRange) {
     });
 }
 // clang-format on
+
+// Every primitive with coordinates picked from the ends of the int range, the surface edges and the
+// clip edges, under random origins and pens: nothing outside the clip rectangle ever changes.
+TEST(GdiBadInput, ExtremeCallsNeverPaintOutsideTheClip) {
+    const int interesting[] = {INT_MIN, INT_MIN + 1, -5, -1, 0, 1, 3, 4, 5, 11, 12, 15, 16, 17, INT_MAX - 1, INT_MAX};
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    auto pick = [&] { return interesting[next() % std::size(interesting)]; };
+    Canvas cv(16, 16, kBg);
+    Canvas src(5, 5, kBrush);
+    const int pens[] = {PS_SOLID, PS_NULL, PS_DOT, PS_INSIDEFRAME};
+    for (int round = 0; round < 3000; ++round) {
+        SaveDC(cv.dc);
+        SetViewportOrgEx(cv.dc, pick(), pick(), nullptr);
+        SetWindowOrgEx(cv.dc, pick(), pick(), nullptr);
+        SetViewportOrgEx(cv.dc, 0, 0, nullptr);
+        SetWindowOrgEx(cv.dc, 0, 0, nullptr);
+        IntersectClipRect(cv.dc, 4, 4, 12, 12);
+        if (next() % 2) {
+            SetViewportOrgEx(cv.dc, pick(), pick(), nullptr);
+            SetWindowOrgEx(cv.dc, pick(), pick(), nullptr);
+        }
+        SetROP2(cv.dc, next() % 2 ? R2_NOT : R2_COPYPEN);
+        HPEN pen = CreatePen(pens[next() % 4], next() % 2 ? 1 : pick(), kPen);
+        HBRUSH br = CreateSolidBrush(kBrush);
+        SelectObject(cv.dc, pen);
+        SelectObject(cv.dc, br);
+        int a = pick(), b = pick(), c = pick(), d = pick();
+        RECT r{a, b, c, d};
+        POINT pts[] = {{a, b}, {c, d}, {pick(), pick()}, {pick(), pick()}};
+        switch (next() % 14) {
+        case 0: MoveToEx(cv.dc, a, b, nullptr), LineTo(cv.dc, c, d); break;
+        case 1: Rectangle(cv.dc, a, b, c, d); break;
+        case 2: Ellipse(cv.dc, a, b, c, d); break;
+        case 3: RoundRect(cv.dc, a, b, c, d, pick(), pick()); break;
+        case 4: Polygon(cv.dc, pts, 4); break;
+        case 5: Polyline(cv.dc, pts, 4); break;
+        case 6: FillRect(cv.dc, &r, br); break;
+        case 7: FrameRect(cv.dc, &r, br); break;
+        case 8: InvertRect(cv.dc, &r); break;
+        case 9: DrawFocusRect(cv.dc, &r); break;
+        case 10: PatBlt(cv.dc, a, b, c, d, next() % 2 ? PATCOPY : DSTINVERT); break;
+        case 11: StretchBlt(cv.dc, a, b, c, d, src.dc, pick(), pick(), pick(), pick(), SRCCOPY); break;
+        case 12: BitBlt(cv.dc, a, b, c, d, src.dc, pick(), pick(), SRCINVERT); break;
+        default: SetPixelV(cv.dc, a, b, kPen), DrawEdge(cv.dc, &r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE); break;
+        }
+        RestoreDC(cv.dc, -1);
+        DeleteObject(pen);
+        DeleteObject(br);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (x < 4 || x >= 12 || y < 4 || y >= 12) {
+                    ASSERT_EQ(cv.At(x, y), kBg) << "round " << round << " painted " << x << "," << y;
+                }
+    }
+}
