@@ -464,7 +464,7 @@ TEST(GdiBadInput, CoordinatesAtTheEndsOfTheIntRange) {
 // clang-format on
 
 // Every primitive with coordinates picked from the ends of the int range, the surface edges and the
-// clip edges, under random origins and pens: nothing outside the clip rectangle ever changes.
+// clip edges, under random origins and pens: nothing outside the clip region ever changes.
 TEST(GdiBadInput, ExtremeCallsNeverPaintOutsideTheClip) {
     const int interesting[] = {INT_MIN, INT_MIN + 1, -5, -1, 0, 1, 3, 4, 5, 11, 12, 15, 16, 17, INT_MAX - 1, INT_MAX};
     uint32_t seed = 12345;
@@ -483,6 +483,7 @@ TEST(GdiBadInput, ExtremeCallsNeverPaintOutsideTheClip) {
         SetViewportOrgEx(cv.dc, 0, 0, nullptr);
         SetWindowOrgEx(cv.dc, 0, 0, nullptr);
         IntersectClipRect(cv.dc, 4, 4, 12, 12);
+        ExcludeClipRect(cv.dc, 7, 7, 9, 9);  // a hole makes the clip a complex region
         if (next() % 2) {
             SetViewportOrgEx(cv.dc, pick(), pick(), nullptr);
             SetWindowOrgEx(cv.dc, pick(), pick(), nullptr);
@@ -516,7 +517,7 @@ TEST(GdiBadInput, ExtremeCallsNeverPaintOutsideTheClip) {
         DeleteObject(br);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                if (x < 4 || x >= 12 || y < 4 || y >= 12) {
+                if (x < 4 || x >= 12 || y < 4 || y >= 12 || (x >= 7 && x < 9 && y >= 7 && y < 9)) {
                     ASSERT_EQ(cv.At(x, y), kBg) << "round " << round << " painted " << x << "," << y;
                 }
     }
