@@ -268,6 +268,26 @@ TEST(GdiPolygon, FillsInsideAndOutlinesEveryVertex) {
              Polygon(dc, pts, 4);
          },
          {".......", ".#####.", ".#ooo#.", ".#ooo#.", ".#ooo#.", ".#####.", "......."}},
+        {"the slider thumb: a pentagon flat at the top with its tip at (7, 14)", 15, 15, PS_SOLID, 1, true,
+         [](HDC dc) {
+             POINT pts[] = {{0, 0}, {0, 7}, {7, 14}, {14, 7}, {14, 0}};
+             Polygon(dc, pts, 5);
+         },
+         {"###############",
+          "#ooooooooooooo#",
+          "#ooooooooooooo#",
+          "#ooooooooooooo#",
+          "#ooooooooooooo#",
+          "#ooooooooooooo#",
+          "#ooooooooooooo#",
+          "#ooooooooooooo#",
+          ".#ooooooooooo#.",
+          "..#ooooooooo#..",
+          "...#ooooooo#...",
+          "....#ooooo#....",
+          ".....#ooo#.....",
+          "......#o#......",
+          ".......#......."}},
     });
 }
 
