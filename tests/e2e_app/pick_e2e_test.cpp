@@ -45,9 +45,16 @@ public:
         for (auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
+        // The given variables replace those of the same name (DISPLAY above all).
         std::vector<std::string> envStore;
-        for (char** e = environ; *e; ++e)
-            envStore.push_back(*e);
+        for (char** e = environ; *e; ++e) {
+            std::string var = *e;
+            bool replaced = false;
+            for (auto& x : env)
+                replaced |= var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+            if (!replaced && var.rfind("TINTORA_BACKEND=", 0) != 0)
+                envStore.push_back(var);
+        }
         for (auto& e : env)
             envStore.push_back(e);
         for (auto& e : envStore)
@@ -126,6 +133,7 @@ std::optional<std::string> RunCommand(const std::vector<std::string>& argv, cons
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     pid_t pid;
     int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data());
@@ -378,7 +386,8 @@ TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose)
     ClickAt(PagePoint(g, 8 + 6, 143 + 6));
     EXPECT_TRUE(WaitFor([&] { return ReadFile(ini).find("AllwaysTop=1") != std::string::npos; }));
     EXPECT_TRUE(Above(main));
-    ClickAt(PagePoint(g, 8 + 6, 143 + 6));
+    // Elsewhere on the box, so that the two clicks do not make a double-click.
+    ClickAt(PagePoint(g, 8 + 40, 143 + 6));
     EXPECT_TRUE(WaitFor([&] { return ReadFile(ini).find("AllwaysTop=0") != std::string::npos; }));
     EXPECT_TRUE(WaitFor([&] { return !Above(main); })) << "still _NET_WM_STATE_ABOVE after unticking";
 
