@@ -240,7 +240,8 @@ DWORD CopyValue(std::string_view value, LPSTR out, DWORD nSize)
     if (!out || nSize == 0)
         return 0;
     if (value.size() < nSize) {
-        memcpy(out, value.data(), value.size());
+        if (!value.empty())
+            memcpy(out, value.data(), value.size());
         out[value.size()] = 0;
         return (DWORD)value.size();
     }
