@@ -560,6 +560,12 @@ TEST_F(UserTest, KeysBecomeCharactersAndAltSpaceOpensTheSystemMenu) {
     for (const Rec& r : g_log)
         if (r.msg == WM_CHAR) chars += char(r.wp);
     EXPECT_EQ(chars, "Ab");
+    // lParam: repeat count 1, bit 30 the previous state, bit 31 the transition.
+    std::vector<std::pair<UINT, DWORD>> keyBits;
+    for (const Rec& r : g_log)
+        if ((r.msg == WM_KEYDOWN || r.msg == WM_KEYUP) && r.wp == 'B') keyBits.push_back({r.msg, DWORD(r.lp) & 0xC000FFFF});
+    EXPECT_EQ(keyBits, (std::vector<std::pair<UINT, DWORD>>{{WM_KEYDOWN, 1}, {WM_KEYUP, 0xC0000001}}));
+    EXPECT_EQ(GetKeyState('B') & 0x8000, 0);
 
     HMENU sys = GetSystemMenu(w, FALSE);
     ASSERT_TRUE(sys);
@@ -610,7 +616,22 @@ TEST_F(UserTest, TrackPopupMenuReturnsTheClickedCommand) {
     hl::PostIdleStep([] { hl::Tap(VK_ESCAPE); });
     EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 100, 100, 0, w, nullptr), 0);
     EXPECT_FALSE(FindWindowA("#32768", nullptr));
+    // A submenu opens with Right (or Enter) and its choice ends the whole chain; WM_COMMAND form.
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(sub, MF_STRING, 201, "甲(&A)");
+    AppendMenuA(sub, MF_STRING, 202, "乙(&B)");
+    AppendMenuA(m, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "更多(&M)");
+    hl::PostIdleStep([] { hl::Tap(VK_UP); });
+    hl::PostIdleStep([] { hl::Tap(VK_RIGHT); });
+    hl::PostIdleStep([] { hl::Tap('B'); });
+    g_log.clear();
+    EXPECT_TRUE(TrackPopupMenu(m, 0, 100, 100, 0, w, nullptr));
+    hl::RunUntilIdle();
+    bool command = false;
+    for (const Rec& r : g_log) command |= r.hwnd == w && r.msg == WM_COMMAND && LOWORD(r.wp) == 202;
+    EXPECT_TRUE(command);
     EXPECT_TRUE(DestroyMenu(m));
+    EXPECT_FALSE(IsMenu(sub)) << "submenus go with their menu";
     EXPECT_FALSE(DestroyMenu(m));
     DestroyWindow(w);
 }

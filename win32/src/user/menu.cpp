@@ -94,7 +94,12 @@ struct Track {
     bool choseAny = false;
     std::vector<RECT> rects;  // item rectangles in client coordinates
     int width = 0, height = 0;
+    UINT flags = 0;
+    bool cancelAll = false;  // a submenu closed the whole chain
 };
+
+UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard, bool& chose, bool system = false,
+                 bool* cancelAll = nullptr, bool nested = false);
 
 const int kItemH = 18, kSepH = 8, kPad = 3;
 
@@ -259,23 +264,52 @@ void Step(Track& t, int dir) {
     }
 }
 
-void Choose(Track& t, int i) {
+// Opens the submenu of item i beside it; a choice there ends this menu too.
+void OpenSub(Track& t, int i, bool keyboard) {
+    Menu* m = M(t.menu);
+    const Item& it = m->items[size_t(i)];
+    if (!it.sub || !Enabled(it)) return;
+    RECT wr;
+    GetWindowRect(t.wnd, &wr);
+    bool chose = false, all = false;
+    UINT_PTR id = RunMenu(it.sub, t.flags & ~(TPM_RIGHTALIGN | TPM_CENTERALIGN | TPM_BOTTOMALIGN | TPM_VCENTERALIGN),
+                          wr.left + t.rects[size_t(i)].right, wr.top + t.rects[size_t(i)].top - kPad, t.owner, keyboard,
+                          chose, false, &all, true);
+    if (chose) {
+        t.chosen = id;
+        t.choseAny = true;
+        t.done = true;
+    } else if (all) {
+        t.cancelAll = true;
+        t.done = true;
+    } else if (IsWindow(t.wnd)) {
+        SetCapture(t.wnd);
+    }
+}
+
+void Choose(Track& t, int i, bool keyboard = false) {
     Menu* m = M(t.menu);
     if (!m || i < 0 || size_t(i) >= m->items.size()) return;
     const Item& it = m->items[size_t(i)];
-    if (!Selectable(it) || !Enabled(it) || it.sub) return;
+    if (it.sub) {
+        OpenSub(t, i, keyboard);
+        return;
+    }
+    if (!Selectable(it) || !Enabled(it)) return;
     t.chosen = it.id;
     t.choseAny = true;
     t.done = true;
 }
 
-UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard, bool& chose, bool system = false) {
+UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard, bool& chose, bool system,
+                 bool* cancelAll, bool nested) {
     chose = false;
     if (!M(menu) || !IsWindow(owner)) return 0;
     Track t;
     t.menu = menu;
     t.owner = owner;
-    SendMessageA(owner, WM_ENTERMENULOOP, 0, 0);
+    t.flags = flags;
+    if (!nested) SendMessageA(owner, WM_ENTERMENULOOP, 0, 0);
     SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, system ? 1 : 0));
     if (!M(menu)) return 0;
     Layout(t);
@@ -319,7 +353,10 @@ UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard
         case WM_RBUTTONDBLCLK: {
             POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
             RECT r{0, 0, t.width, t.height};
-            if (!PtInRect(&r, p)) t.done = true;  // a click outside closes the menu
+            if (!PtInRect(&r, p)) {
+                t.done = true;  // a click outside closes the menu (and the menus it came from)
+                t.cancelAll = true;
+            }
             sawDown = true;
             continue;
         }
@@ -335,10 +372,19 @@ UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard
             switch (m.wParam) {
             case VK_UP: Step(t, -1); continue;
             case VK_DOWN: Step(t, 1); continue;
-            case VK_RETURN: Choose(t, t.hot); continue;
-            case VK_ESCAPE:
+            case VK_RETURN: Choose(t, t.hot, true); continue;
+            case VK_RIGHT:
+                if (t.hot >= 0 && M(menu)->items[size_t(t.hot)].sub) Choose(t, t.hot, true);
+                continue;
+            case VK_LEFT:
+                if (nested) t.done = true;
+                continue;
+            case VK_ESCAPE: t.done = true; continue;
             case VK_MENU:
-            case VK_F10: t.done = true; continue;
+            case VK_F10:
+                t.done = true;
+                t.cancelAll = true;
+                continue;
             default: TranslateMessage(&m); continue;
             }
         case WM_KEYUP:
@@ -353,7 +399,7 @@ UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard
                 while (amp != std::string::npos && amp + 1 < s.size() && s[amp + 1] == '&') amp = s.find('&', amp + 2);
                 if (amp != std::string::npos && amp + 1 < s.size() && std::tolower(s[amp + 1]) == c) {
                     SetHot(t, int(i));
-                    Choose(t, int(i));
+                    Choose(t, int(i), true);
                     break;
                 }
             }
@@ -368,9 +414,10 @@ UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard
         SetWindowLongPtrA(t.wnd, GWLP_USERDATA, 0);
         DestroyWindow(t.wnd);
     }
+    if (cancelAll) *cancelAll = t.cancelAll;
     if (IsWindow(owner)) {
         SendMessageA(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, system ? 0x2000 : 0));
-        SendMessageA(owner, WM_EXITMENULOOP, 0, 0);
+        if (!nested) SendMessageA(owner, WM_EXITMENULOOP, 0, 0);
     }
     chose = t.choseAny;
     return t.chosen;
