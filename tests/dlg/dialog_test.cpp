@@ -381,6 +381,29 @@ TEST_F(Dialogs, PopupsArePlacedFromTheTemplateRelativeToTheirOwner) {
     DestroyWindow(owner);
 }
 
+INT_PTR CALLBACK resultProc(HWND hDlg, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_USER + 100) {
+        SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 1234);
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG;
+}
+
+// A handled message answers with DWLP_MSGRESULT; DWLP_USER is the procedure's own.
+TEST_F(Dialogs, DialogProcedureResultsAndUserData) {
+    HWND dlg = CreateDialogParamA(self(), MAKEINTRESOURCEA(301), nullptr, resultProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(GetWindowLongPtrA(dlg, DWLP_DLGPROC), (LONG_PTR)resultProc);
+    EXPECT_EQ(SendMessageA(dlg, WM_USER + 100, 0, 0), 1234);
+    EXPECT_EQ(SendMessageA(dlg, WM_USER + 101, 0, 0), 0);  // unhandled: default processing
+    SetWindowLongPtrA(dlg, DWLP_USER, 77);
+    EXPECT_EQ(GetWindowLongPtrA(dlg, DWLP_USER), 77);
+    char cls[16];
+    GetClassNameA(dlg, cls, sizeof cls);
+    EXPECT_STREQ(cls, "#32770");
+    DestroyWindow(dlg);
+}
+
 TEST_F(Dialogs, ItemTextNumbersAndChecks) {
     HWND dlg = create(100);
     struct Case {

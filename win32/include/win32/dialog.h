@@ -34,6 +34,10 @@ typedef DLGITEMTEMPLATE* LPDLGITEMTEMPLATEA;
 
 // Modeless dialogs: NULL on failure (a missing or malformed template, a control that cannot be
 // created unless the template has DS_NOFAILCREATE).
+// Dialog init data (RT_DLGINIT resource named like the template) is applied while the controls are
+// created: LB_ADDSTRING/CB_ADDSTRING records are sent to their control, the record of a class-id item
+// goes to the ActiveX factory. The indirect functions find it too when the template pointer lies in
+// a dialog resource (a template loaded with LoadResource/LockResource). Template menus are ignored.
 HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
                                LPARAM dwInitParam);
 HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,
