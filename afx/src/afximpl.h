@@ -3,7 +3,8 @@
 // Permanent maps hold the objects that own (or were attached to) a handle. Temporary objects
 // wrap foreign handles for the caller of FromHandle; they never destroy the handle and are freed
 // at idle time by the outermost message loop (never while a message handler is still running,
-// since it may hold one of them), or when the thread ends.
+// since it may hold one of them). The state itself is never destroyed: objects with static storage
+// duration still use it while the program exits.
 #pragma once
 
 #include <afxwin.h>
@@ -24,7 +25,6 @@ struct CurrentMessage {
 
 struct ThreadState {
     ThreadState() = default;
-    ~ThreadState();
 
     std::unordered_map<HWND, CWnd*> permanentWnd;
     std::unordered_map<HGDIOBJ, CGdiObject*> permanentGdi;

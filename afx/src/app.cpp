@@ -63,6 +63,7 @@ BOOL CWinThread::PumpMessage() {
 
 int CWinThread::Run() {
     LONG lIdleCount = 0;
+    m_bRunning = TRUE;
     for (;;) {
         MSG msg;
         while (!::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
@@ -71,8 +72,10 @@ int CWinThread::Run() {
         }
         if (!::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE))
             OnIdle(-1);
-        if (!PumpMessage())
+        if (!PumpMessage()) {
+            m_bRunning = FALSE;
             return ExitInstance();
+        }
         lIdleCount = 0;
     }
 }
@@ -113,7 +116,6 @@ CWinApp::~CWinApp() {
         ::DeleteObject(m_hbrDlgBk);
     if (g_pApp == this)
         g_pApp = NULL;
-    AfxDeleteTempObjects();
 }
 
 int CWinApp::ExitInstance() { return (int)m_msgCur.wParam; }

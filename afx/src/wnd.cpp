@@ -11,24 +11,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace afx_impl {
 
-ThreadState::~ThreadState() {
-    // Temporary objects let go of their handles before they are freed.
-    for (auto& [h, w] : tempWnd)
-        w->m_hWnd = NULL;
-    for (auto& [k, g] : tempGdi)
-        g->m_hObject = NULL;
-    for (auto& [h, dc] : tempDC)
-        dc->m_hDC = dc->m_hAttribDC = NULL;
-    for (auto& [h, m] : tempMenu)
-        m->m_hMenu = NULL;
-}
-
 ThreadState& State() {
-    thread_local ThreadState state;
-    return state;
+    // Never destroyed: objects with static storage (the application object, global GDI
+    // wrappers) still reach the maps while the program exits, after thread-local objects are gone.
+    alignas(ThreadState) thread_local unsigned char storage[sizeof(ThreadState)];
+    thread_local ThreadState* state = nullptr;
+    if (!state)
+        state = new (storage) ThreadState;
+    return *state;
 }
 
 namespace {
@@ -301,6 +295,15 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam
     if (message == WM_NCDESTROY) {
         // The window is gone: the object lets go of it and may clean up after itself.
         if (CWnd::FromHandlePermanent(hWnd) == pWnd) {
+            // The main window is gone: the thread forgets it, and its message loop (if one is
+            // running) ends.
+            if (CWinThread* pThread = AfxGetThread()) {
+                if (pThread->m_pMainWnd == pWnd) {
+                    pThread->m_pMainWnd = NULL;
+                    if (pThread->m_bRunning)
+                        ::PostQuitMessage(0);
+                }
+            }
             pWnd->Detach();
             pWnd->m_pfnSuper = NULL;
             pWnd->PostNcDestroy();

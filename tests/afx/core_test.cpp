@@ -126,7 +126,7 @@ TEST(EntryPointTest, RunsTheGlobalApplicationAndEndsWithItsExitCode) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(3, WEXITSTATUS(status));  // InitInstance returned FALSE: ExitInstance's code
     // The application is named after the executable; no main window before InitInstance sets one.
-    EXPECT_EQ("init afx_entry_probe main=0 inst=1\ndialog 2\nexit\n", out);
+    EXPECT_EQ("init afx_entry_probe main=0 inst=1\ndialog 2 main=0\nexit\n", out);
 }
 
 }  // namespace

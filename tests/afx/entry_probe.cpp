@@ -23,7 +23,8 @@ public:
         CSelfCancellingDlg dlg;
         m_pMainWnd = &dlg;
         INT_PTR r = dlg.DoModal();
-        std::printf("dialog %d\n", (int)r);
+        // The main window was destroyed with the dialog: the application no longer points at it.
+        std::printf("dialog %d main=%d\n", (int)r, m_pMainWnd != NULL);
         return FALSE;
     }
     int ExitInstance() override {

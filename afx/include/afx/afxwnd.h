@@ -550,8 +550,9 @@ class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
 public:
     CWinThread() = default;
-    CWnd* m_pMainWnd = NULL;
+    CWnd* m_pMainWnd = NULL;  // cleared when that window is destroyed
     MSG m_msgCur{};
+    BOOL m_bRunning = FALSE;  // Run() is looping
 
     virtual BOOL InitInstance() { return FALSE; }
     virtual int Run();
