@@ -240,10 +240,12 @@ TEST(TextDraw, GlyphsAreCrisp) {
         SetTextColor(c.dc(), RGB(200, 0, 0));
         ASSERT_TRUE(Out(c.dc(), 2, 2, "中文Ag宋"));
         int red = 0;
-        for (uint32_t p : c.Pixels()) {
-            ASSERT_TRUE(p == kWhite || p == 0xC80000) << std::hex << p;
-            red += p == 0xC80000;
-        }
+        for (int y = 0; y < c.h(); ++y)
+            for (int x = 0; x < c.w(); ++x) {
+                uint32_t p = c.At(x, y);
+                ASSERT_TRUE(p == kWhite || p == 0xC80000) << std::hex << p;
+                red += p == 0xC80000;
+            }
         EXPECT_GT(red, 40);
     }
 }
