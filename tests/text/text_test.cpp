@@ -583,6 +583,21 @@ TEST(TextDraw, UnderlinedFontFromGetObject) {
     for (int x = 0; x < 60; ++x) EXPECT_EQ(c.Ink(x, tm.tmAscent + 1), x < sz.cx) << x;
 }
 
+TEST(TextDraw, StrikeOutCrossesTheWholeRun) {
+    Canvas c(40, 16);
+    UseFont f(c.dc(), CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, TRUE, 0, 0, 0, 0, 0, "宋体"));
+    TEXTMETRICA tm;
+    GetTextMetricsA(c.dc(), &tm);
+    EXPECT_EQ(tm.tmStruckOut, 1);
+    Out(c.dc(), 2, 0, "   ");  // spaces have no ink: only the line shows
+    InkBox ink = c.Box();
+    EXPECT_EQ(ink.left, 2);
+    EXPECT_EQ(ink.right, 2 + 18);
+    EXPECT_EQ(ink.bottom - ink.top, 1);
+    EXPECT_LT(ink.top, tm.tmAscent);
+    EXPECT_GT(ink.top, 0);
+}
+
 TEST(TextUtf8, MalformedSequencesDecodeOneByteAtATime) {
     struct Case {
         std::string bytes;
