@@ -247,3 +247,31 @@ TEST_F(ControlsTest, EditContextMenuCopies)
     EXPECT_EQ(w32::headless::ClipboardText(), "copy");
     EXPECT_EQ(Text(e), "copy me");
 }
+
+TEST_F(ControlsTest, EditStylesFilterWhatIsTypedAndCopied)
+{
+    struct Case {
+        DWORD style;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {ES_NUMBER, "a1b2", "12"},
+        {ES_UPPERCASE, "abc", "ABC"},
+        {ES_LOWERCASE, "AbC", "abc"},
+        {ES_PASSWORD, "secret", "secret"},
+    };
+    for (const Case& c : cases) {
+        HWND e = Child("Edit", "", ES_AUTOHSCROLL | WS_BORDER | c.style, 10, 10, 200, 22, 305);
+        SetFocus(e);
+        Idle();
+        Type(c.typed);
+        EXPECT_EQ(Text(e), c.text) << c.typed;
+        // A password is never copied out.
+        w32::headless::SetClipboardText("untouched");
+        Chord({VK_CONTROL, 'A'});
+        Chord({VK_CONTROL, 'C'});
+        EXPECT_EQ(w32::headless::ClipboardText(), (c.style & ES_PASSWORD) ? "untouched" : c.text) << c.typed;
+        DestroyWindow(e);
+        Idle();
+    }
+}
