@@ -215,6 +215,25 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
             });
             continue;
         }
+        // A plain copy between DCs of the same format: straight from the source row.
+        if (rop == SRCCOPY && source.mono == t.mono) {
+            if (srow < source.y || srow >= source.y + source.h) {
+                if (source.outsideBlack) p.Span(y, x0, x1, 0, R2_COPYPEN);
+                continue;
+            }
+            const uint32_t* in = source.pixels.data() + size_t((srow - source.y) * source.w);
+            p.ForEachPiece(y, x0, x1, [&](uint32_t* row, int a, int b) {
+                const int64_t* col = cols.data() + (a - x0);
+                for (int x = a; x < b; ++x, ++col) {
+                    int64_t i = *col - source.x;
+                    if (i >= 0 && i < source.w)
+                        row[x] = in[i];
+                    else if (source.outsideBlack)
+                        row[x] = 0;
+                }
+            });
+            continue;
+        }
         p.ForEachPiece(y, x0, x1, [&](uint32_t* row, int a, int b) {
             for (int x = a; x < b; ++x) {
                 uint32_t s = 0;
