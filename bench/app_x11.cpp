@@ -115,6 +115,9 @@ long RssKib(pid_t pid)
     return 0;
 }
 
+// Windows come and go while the tree is walked: errors about vanished windows are expected.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 typedef int (*FakeKeyFn)(Display*, unsigned, Bool, unsigned long);
 typedef int (*FakeButtonFn)(Display*, unsigned, Bool, unsigned long);
 typedef int (*FakeMotionFn)(Display*, int, int, int, unsigned long);
@@ -138,9 +141,10 @@ public:
     void StopApp() { Stop(app_); }
     pid_t App() const { return app_; }
 
-    // The mapped top-level window titled like the main window, and its screen rectangle.
-    bool FindMain(int* x, int* y, int* w, int* h) { return FindWindow("屏幕取色器", -1, x, y, w, h); }
-    bool FindMagnifier(int* x, int* y) { int w, h; return FindWindow(nullptr, 130, x, y, &w, &h); }
+    // The program's mapped main window (its only top-level wider than 200 pixels), and its screen
+    // rectangle; the magnifier is its 130 x 130 one.
+    bool FindMain(int* x, int* y, int* w, int* h) { return FindWindow(-1, x, y, w, h); }
+    bool FindMagnifier(int* x, int* y) { int w, h; return FindWindow(130, x, y, &w, &h); }
 
     // Screen pixel as 0xRRGGBB.
     unsigned long Pixel(int x, int y)
@@ -246,6 +250,7 @@ private:
             error_ = "Xvfb could not be started";
             return;
         }
+        XSetErrorHandler(IgnoreXErrors);
         wm_ = Spawn({"openbox", "--sm-disable"}, display_);
         Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
         for (int i = 0; i < 100; ++i) {
@@ -264,7 +269,7 @@ private:
         SetRoot(0x0102AB);
     }
 
-    bool FindWindow(const char* title, int size, int* x, int* y, int* w, int* h)
+    bool FindWindow(int size, int* x, int* y, int* w, int* h)
     {
         Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
         unsigned n = 0;
@@ -272,30 +277,23 @@ private:
             return false;
         bool found = false;
         for (unsigned i = 0; i < n && !found; ++i)
-            found = Match(children[i], title, size, x, y, w, h, 2);
+            found = Match(children[i], size, x, y, w, h, 2);
         if (children)
             XFree(children);
         return found;
     }
-    bool Match(Window win, const char* title, int size, int* x, int* y, int* w, int* h, int depth)
+    bool Match(Window win, int size, int* x, int* y, int* w, int* h, int depth)
     {
         XWindowAttributes wa;
         if (!XGetWindowAttributes(dpy_, win, &wa) || wa.map_state != IsViewable)
             return false;
         bool match = false;
-        if (title) {
-            XTextProperty tp;
-            if (XGetWMName(dpy_, win, &tp) && tp.value) {
-                match = strcmp((const char*)tp.value, title) == 0;
-                XFree(tp.value);
-            }
-        } else {
-            XClassHint hint;
-            if (XGetClassHint(dpy_, win, &hint)) {
-                match = strcmp(hint.res_class, "Tintora") == 0 && wa.width == size && wa.height == size;
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
+        XClassHint hint;
+        if (XGetClassHint(dpy_, win, &hint)) {
+            bool sized = size < 0 ? wa.width > 200 : wa.width == size && wa.height == size;
+            match = strcmp(hint.res_class, "Tintora") == 0 && sized;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
         }
         if (match) {
             Window child;
@@ -312,7 +310,7 @@ private:
             return false;
         bool found = false;
         for (unsigned i = 0; i < n && !found; ++i)
-            found = Match(children[i], title, size, x, y, w, h, depth - 1);
+            found = Match(children[i], size, x, y, w, h, depth - 1);
         if (children)
             XFree(children);
         return found;
