@@ -727,8 +727,14 @@ TEST_F(UserTest, CaptureFocusCursorAndMinimise) {
     bool minimized = false;
     for (const Rec& r : g_log) minimized |= r.hwnd == w && r.msg == WM_SIZE && r.wp == SIZE_MINIMIZED;
     EXPECT_TRUE(minimized);
+    hl::RunUntilIdle();
+    POINT c{20, 20};
+    ClientToScreen(w, &c);
+    EXPECT_EQ(hl::ScreenPixel(c.x, c.y), RGB(0, 0, 128)) << "a minimised window is off the screen";
     SendMessageA(w, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_FALSE(IsIconic(w));
+    hl::RunUntilIdle();
+    EXPECT_EQ(hl::ScreenPixel(c.x, c.y), GetSysColor(COLOR_BTNFACE)) << "and back after restoring";
     DestroyWindow(w);
 }
 

@@ -129,7 +129,8 @@ WindowKind KindOf(Wnd* w) {
 }
 
 void EnsureNative(Wnd* w) {
-    if (w->native || w->parent || !HasBackend()) return;
+    // The first top-level opens the display (GetBackend), so every top-level has its native window.
+    if (w->native || w->parent) return;
     TopLevelParams p;
     p.id = reinterpret_cast<uintptr_t>(w->handle);
     p.owner = w->owner ? reinterpret_cast<uintptr_t>(w->owner->handle) : 0;
@@ -434,6 +435,11 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
                 }
             ActivateWindow(next, WA_ACTIVE, false);
         }
+    }
+    if (top && w->native && sizeMsg && sizeType == SIZE_RESTORED && !w->destroyed) {
+        // Back from the task bar: the display shows it again.
+        GetBackend().ShowTopLevel(reinterpret_cast<uintptr_t>(w->handle), true);
+        RestackBackend();
     }
     if (sizeMsg && !w->destroyed)
         Send(w, WM_SIZE, sizeType,
