@@ -106,9 +106,12 @@ TEST(Resources, IconsPickTheBestSizeAndAreShared) {
     struct Case {
         int size;
         COLORREF color;
-    } cases[] = {{16, RGB(255, 0, 0)}, {48, RGB(0, 0, 255)}, {20, RGB(255, 0, 0)}, {44, RGB(0, 0, 255)}};
+        UINT flags;
+    } cases[] = {{16, RGB(255, 0, 0), 0},  {48, RGB(0, 0, 255), 0}, {20, RGB(255, 0, 0), 0},
+                 {44, RGB(0, 0, 255), 0},  {0, RGB(0, 255, 0), LR_DEFAULTSIZE},
+                 {0, RGB(255, 0, 0), 0}};  // no size, no LR_DEFAULTSIZE: the first image (16)
     for (const auto& c : cases) {
-        auto h = static_cast<HICON>(LoadImageA(self(), MAKEINTRESOURCEA(128), IMAGE_ICON, c.size, c.size, 0));
+        auto h = static_cast<HICON>(LoadImageA(self(), MAKEINTRESOURCEA(128), IMAGE_ICON, c.size, c.size, c.flags));
         ASSERT_NE(h, nullptr) << c.size;
         ASSERT_TRUE(GetIconInfo(h, &ii));
         EXPECT_EQ(bitmapPixel(ii.hbmColor, 1, 1) & 0xFFFFFF, c.color) << c.size;

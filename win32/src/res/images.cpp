@@ -223,6 +223,21 @@ int pickFromGroup(const Entry* group, bool cursor, int cx, int cy) {
     return best;
 }
 
+// The size of the first image a group lists (the resource's "actual" size).
+bool firstImageSize(HMODULE module, LPCSTR name, bool cursor, int& cx, int& cy) {
+    const Entry* group = w32::res::Find(module, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, name);
+    if (!group || group->size < 6 + 14 || load<WORD>(group->data + 4) == 0) return false;
+    const BYTE* d = group->data + 6;
+    if (cursor) {
+        cx = load<WORD>(d);
+        cy = load<WORD>(d + 2) / 2;
+    } else {
+        cx = d[0] ? d[0] : 256;
+        cy = d[1] ? d[1] : 256;
+    }
+    return true;
+}
+
 struct CacheKey {
     HMODULE module;
     const void* entry;
@@ -398,6 +413,13 @@ HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy
         }
         int defX = systemSize(cursor ? SM_CXCURSOR : SM_CXICON, 32);
         int defY = systemSize(cursor ? SM_CYCURSOR : SM_CYICON, 32);
+        if ((cx == 0 || cy == 0) && !(fuLoad & LR_DEFAULTSIZE)) {
+            int w, h;
+            if (firstImageSize(hInst, name, cursor, w, h)) {
+                defX = w;
+                defY = h;
+            }
+        }
         if (cx == 0) cx = defX;
         if (cy == 0) cy = defY;
         return loadIconOrCursor(hInst, name, cursor, cx, cy, shared);
