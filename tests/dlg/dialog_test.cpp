@@ -516,6 +516,18 @@ TEST_F(Dialogs, ModalDialogDisablesItsOwnerAndNests) {
     DestroyWindow(owner);
 }
 
+// The system's close command (the close box, Alt+F4) becomes IDCANCEL; a message box with only an
+// OK button takes it as OK.
+TEST_F(Dialogs, CloseCommandCancels) {
+    g_log.modal = true;
+    w32::headless::PostIdleStep([] { PostMessageA(GetActiveWindow(), WM_CLOSE, 0, 0); });
+    EXPECT_EQ(DialogBoxParamA(self(), MAKEINTRESOURCEA(100), nullptr, recordingProc, 0), IDCANCEL);
+    w32::headless::PostIdleStep([] { PostMessageA(GetActiveWindow(), WM_CLOSE, 0, 0); });
+    EXPECT_EQ(MessageBoxA(nullptr, "消息", "标题", MB_OK), IDOK);
+    w32::headless::PostIdleStep([] { PostMessageA(GetActiveWindow(), WM_CLOSE, 0, 0); });
+    EXPECT_EQ(MessageBoxA(nullptr, "消息", "标题", MB_OKCANCEL), IDCANCEL);
+}
+
 TEST_F(Dialogs, MessageBoxAnswersFromTheKeyboard) {
     struct Case {
         UINT type;
