@@ -17,11 +17,6 @@ BOOL CMainApp::InitInstance()
     Enable3dControlsStatic();
     SetDialogBkColor(RGB(204, 204, 204), RGB(0, 0, 0));
 
-    // The platform opens the display on its first real use and gives a native window only to
-    // top-levels created after that; a harmless query opens it before the main window exists
-    // (and, with no display at all, ends the program with the platform's message).
-    ::IsClipboardFormatAvailable(CF_TEXT);
-
     CMainDialog dlg;
     m_pMainWnd = &dlg;
     dlg.DoModal();

@@ -2,15 +2,9 @@
 // says "ready" on stdout and runs an ordinary message loop.
 #include <windows.h>
 
-#include "backend/backend.h"
-
 #include <cstdio>
 
 int main() {
-    // Opens the display now. (The window manager creates native windows only once a display driver
-    // exists, and does not yet open one at the first top-level: without this the window would stay
-    // off the screen until its next move.)
-    w32::GetBackend();
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);

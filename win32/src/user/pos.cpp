@@ -301,13 +301,15 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
 // DefWindowProc's WM_WINDOWPOSCHANGED: the WM_SIZE and WM_MOVE of the documented sequence.
 void DefWindowPosChanged(Wnd* w, const WINDOWPOS* wp) {
     if (!wp) return;
+    if (!(wp->flags & SWP_NOCLIENTMOVE)) {
+        Send(w, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
+        if (w->destroyed) return;
+    }
     if (!(wp->flags & SWP_NOCLIENTSIZE) || !w->sentSize) {
         WPARAM type = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
         w->sentSize = true;
         Send(w, WM_SIZE, type, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-        if (w->destroyed) return;
     }
-    if (!(wp->flags & SWP_NOCLIENTMOVE)) Send(w, WM_MOVE, 0, MAKELPARAM(w->client.left, w->client.top));
 }
 
 }  // namespace w32::user
