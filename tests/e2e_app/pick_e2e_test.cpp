@@ -199,9 +199,8 @@ class PickE2E : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* build = getenv("TINTORA_BUILD_DIR");
-        ASSERT_NE(build, nullptr);
-        bin_ = fs::path(build) / "bin";
+        // The program lies beside this test in the build's bin folder.
+        bin_ = fs::read_symlink("/proc/self/exe").parent_path();
         if (!fs::exists(bin_ / "tintora"))
             GTEST_SKIP() << "tintora is not built";
         char tmpl[] = "/tmp/tintora-e2e-XXXXXX";
