@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/IniFile.h"
 #include "app/MainApp.h"
@@ -77,11 +80,16 @@ COLORREF ClientPixel(HWND hwnd, int x, int y)
 // The top-level dialog window with this caption, or NULL.
 HWND FindDialog(const char* caption) { return FindWindowA("#32770", caption); }
 
-// The settings file beside the test program: saved before each test and put back after it.
+// The settings file beside the test program: saved before each test and put back after it. The
+// cases run as separate processes, maybe at the same time: a lock beside the file keeps them
+// from sharing it.
 class SettingsFile {
 public:
     SettingsFile() : path_((LPCTSTR)GetSettingsFilePath())
     {
+        lock_ = open((path_.string() + ".test-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock_ >= 0)
+            flock(lock_, LOCK_EX);
         backup_ = path_.string() + ".test-backup";
         std::error_code ec;
         if (fs::exists(path_, ec))
@@ -93,6 +101,8 @@ public:
         std::error_code ec;
         if (fs::exists(backup_, ec))
             fs::rename(backup_, path_, ec);
+        if (lock_ >= 0)
+            close(lock_);
     }
     void Clear()
     {
@@ -110,6 +120,7 @@ public:
 
 private:
     fs::path path_, backup_;
+    int lock_ = -1;
 };
 
 class AppTest : public ::testing::Test {
