@@ -340,7 +340,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
     } else if (message == WM_NOTIFY) {
         NMHDR* pNMHDR = (NMHDR*)lParam;
-        if (pNMHDR && pNMHDR->hwndFrom && OnNotify(wParam, lParam, &lResult))
+        if (pNMHDR && OnNotify(wParam, lParam, &lResult))
             handled = TRUE;
     } else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
         // The seven colour messages share one message-map key.
@@ -374,9 +374,11 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     (void)wParam;
     NMHDR* pNMHDR = (NMHDR*)lParam;
-    if (CWnd* pChild = FromHandlePermanent(pNMHDR->hwndFrom))
-        if (pChild->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult))
-            return TRUE;
+    if (pNMHDR->hwndFrom) {
+        if (CWnd* pChild = FromHandlePermanent(pNMHDR->hwndFrom))
+            if (pChild->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult))
+                return TRUE;
+    }
     UINT nID = (UINT)pNMHDR->idFrom;
     return OnCmdMsg(nID, (int)MAKELONG(pNMHDR->code, WM_NOTIFY), pNMHDR, pResult);
 }

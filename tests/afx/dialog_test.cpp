@@ -403,6 +403,15 @@ TEST_F(ActiveXTest, CreateControlByClassIdTextOrClsid) {
     EXPECT_FALSE(d.CreateControl("{00000000-0000-0000-0000-000000000001}", NULL, 0, CRect(0, 0, 5, 5), &parent, 10));
     EXPECT_FALSE(d.CreateControl("not a class id", NULL, 0, CRect(0, 0, 5, 5), &parent, 10));
     EXPECT_EQ("{1111AAAA-3333-4444-5555-66667777BBBB}", std::string(AfxStringFromClsid(clsid)));
+    // A window that is no control (the dialog's placeholder for an unregistered class id): the
+    // call reaches nothing and reports nothing.
+    CWnd placeholder;
+    ASSERT_TRUE(placeholder.CreateEx(0, NULL, "", WS_CHILD, 0, 0, 5, 5, parent.m_hWnd, (HMENU)11));
+    VARIANT v;
+    VariantInit(&v);
+    record.dispid = 0;
+    placeholder.InvokeHelper(104, DISPATCH_METHOD, VT_EMPTY, NULL, VTS_BSTR VTS_PVARIANT, "x", &v);
+    EXPECT_EQ(0, record.dispid);
     parent.DestroyWindow();
     EXPECT_EQ(nullptr, a.m_hWnd);
 }

@@ -24,7 +24,9 @@ class CWinApp;
 #define CTLCOLOR_STATIC 6
 #endif
 // The framework's single key for the seven WM_CTLCOLOR* messages in message maps.
+#ifndef WM_CTLCOLOR
 #define WM_CTLCOLOR 0x0019
+#endif
 
 // Framework-private messages.
 #define WM_KICKIDLE 0x036A
