@@ -148,6 +148,9 @@ TEST_F(DialogTest, DialogColoursOfTheApplication) {
         // A bound control that colours itself keeps its own brush; an edit box keeps the default.
         EXPECT_EQ((LRESULT)(HBRUSH)dlg.m_label.m_brush,
                   ::SendMessageA(dlg.m_hWnd, WM_CTLCOLORSTATIC, (WPARAM)hdc, (LPARAM)dlg.m_label.m_hWnd));
+        // A button without colours of its own gets the dialog colours.
+        EXPECT_EQ((LRESULT)theApp.m_hbrDlgBk,
+                  ::SendMessageA(dlg.m_hWnd, WM_CTLCOLORBTN, (WPARAM)hdc, (LPARAM)dlg.m_btn.m_hWnd));
         HWND edit = ::GetDlgItem(dlg.m_hWnd, 1013);
         EXPECT_NE((LRESULT)theApp.m_hbrDlgBk, ::SendMessageA(dlg.m_hWnd, WM_CTLCOLOREDIT, (WPARAM)hdc, (LPARAM)edit));
         ::ReleaseDC(dlg.m_hWnd, hdc);
