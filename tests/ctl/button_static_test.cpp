@@ -169,3 +169,44 @@ TEST_F(ControlsTest, StaticImagesAndFrames)
     EXPECT_EQ(w32::headless::ScreenPixel(corner.x, corner.y), GetSysColor(COLOR_WINDOWFRAME));
     EXPECT_EQ(w32::headless::ScreenPixel(inside.x, inside.y), GetSysColor(COLOR_BTNFACE));
 }
+
+TEST_F(ControlsTest, AParentMayDestroyAControlFromAnyNotification)
+{
+    // Each control is destroyed by its parent on the first notification of a user action; the
+    // control must not touch its state afterwards (run under the sanitizers to see it).
+    struct Case {
+        const char* cls;
+        DWORD style;
+        std::function<void(HWND)> act;
+    } cases[] = {
+        {"Button", BS_PUSHBUTTON | BS_NOTIFY, [](HWND w) { Click(w, 5, 5); }},
+        {"Button", BS_AUTOCHECKBOX, [](HWND w) { Click(w, 5, 5); }},
+        {"Edit", ES_AUTOHSCROLL, [](HWND w) {
+             SetFocus(w);
+             Idle();
+             ControlsTest::destroyOnNotify() = w;
+             w32::headless::Type("x");
+             Idle();
+         }},
+        {"Edit", ES_AUTOHSCROLL, [](HWND w) {
+             SetWindowTextA(w, "a long line of text that scrolls");
+             ControlsTest::destroyOnNotify() = w;
+             SendMessageA(w, EM_SETSEL, 0, -1);
+             Idle();
+         }},
+        {"ListBox", LBS_NOTIFY, [](HWND w) {
+             SendMessageA(w, LB_ADDSTRING, 0, (LPARAM)"one");
+             SetFocus(w);
+             Idle();
+             ControlsTest::destroyOnNotify() = w;
+             Click(w, 5, 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        HWND w = Child(c.cls, "", c.style, 10, 10, 60, 40, 700);
+        destroyOnNotify() = w;
+        c.act(w);
+        EXPECT_FALSE(IsWindow(w)) << c.cls;
+        Idle();
+    }
+}

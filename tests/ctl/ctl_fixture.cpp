@@ -17,6 +17,10 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             n.code = HIWORD(wp);
             n.id = LOWORD(wp);
             log.push_back(n);
+            if ((HWND)lp == ControlsTest::destroyOnNotify()) {
+                ControlsTest::destroyOnNotify() = nullptr;
+                DestroyWindow((HWND)lp);
+            }
             return 0;
         }
         break;
@@ -91,6 +95,12 @@ LRESULT& ControlsTest::prePaintAnswer()
     return answer;
 }
 
+HWND& ControlsTest::destroyOnNotify()
+{
+    static HWND victim = nullptr;
+    return victim;
+}
+
 LRESULT& ControlsTest::itemAnswer(DWORD_PTR spec)
 {
     return g_itemAnswers[spec & 3];
@@ -109,6 +119,7 @@ void ControlsTest::SetUp()
                               nullptr, nullptr, nullptr);
     ASSERT_NE(parent_, nullptr);
     prePaintAnswer() = CDRF_DODEFAULT;
+    destroyOnNotify() = nullptr;
     for (auto& a : g_itemAnswers)
         a = CDRF_DODEFAULT;
     Idle();

@@ -30,6 +30,8 @@ public:
     // What the parent answers to NM_CUSTOMDRAW, by stage / by item.
     static LRESULT& prePaintAnswer();
     static LRESULT& itemAnswer(DWORD_PTR spec);
+    // A control the parent destroys as soon as it hears anything from it.
+    static HWND& destroyOnNotify();
 
 protected:
     void SetUp() override;

@@ -85,8 +85,11 @@ void SetPushed(HWND hwnd, ButtonState* st, bool pushed)
     if (st->pushed == pushed)
         return;
     st->pushed = pushed;
-    if (Notifies(hwnd))
+    if (Notifies(hwnd)) {
         NotifyParent(hwnd, pushed ? BN_HILITE : BN_UNHILITE);
+        if (!IsWindow(hwnd))
+            return;  // the parent destroyed us
+    }
     Refresh(hwnd, st, ODA_SELECT);
 }
 
@@ -422,10 +425,12 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;  // destroyed by the parent on the focus notification
         SetCapture(hwnd);
         st->mouseTrack = true;
         SetPushed(hwnd, st, true);
-        return 0;
+        return 0;  // nothing may touch the state after a notification: the parent may destroy us
     case WM_MOUSEMOVE:
         if (st->mouseTrack && GetCapture() == hwnd) {
             RECT rc;

@@ -212,14 +212,19 @@ void ResetBlink(HWND hwnd, EditState* st)
 // Selection or caret moved (no text change).
 void Moved(HWND hwnd, EditState* st)
 {
-    if (ScrollToCaret(hwnd, st))
+    if (ScrollToCaret(hwnd, st)) {
         NotifyParent(hwnd, EN_HSCROLL);
+        if (!IsWindow(hwnd))
+            return;
+    }
     ResetBlink(hwnd, st);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void OfferPrimary(HWND hwnd, EditState* st)
 {
+    if (!IsWindow(hwnd))
+        return;  // destroyed by the parent from a notification: `st` is gone
     if (st->m.HasSelection() && !IsPassword(hwnd))
         W32SetPrimarySelection(st->m.Selected().c_str());
 }
@@ -230,9 +235,12 @@ void Changed(HWND hwnd, EditState* st)
     st->layoutValid = false;
     DefWindowProcA(hwnd, WM_SETTEXT, 0, (LPARAM)st->m.Text().c_str());
     bool scrolled = ScrollToCaret(hwnd, st);
+    // The parent may destroy the control from any notification.
     NotifyParent(hwnd, EN_UPDATE);
-    if (scrolled)
+    if (scrolled && IsWindow(hwnd))
         NotifyParent(hwnd, EN_HSCROLL);
+    if (!IsWindow(hwnd))
+        return;
     ResetBlink(hwnd, st);
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
@@ -353,6 +361,8 @@ void ContextMenu(HWND hwnd, EditState* st, int x, int y)
 {
     if (GetFocus() != hwnd)
         SetFocus(hwnd);
+    if (!IsWindow(hwnd))
+        return;  // destroyed by the parent on the focus notification
     if (!CreatePopupMenu || !AppendMenuA || !TrackPopupMenu || !DestroyMenu)
         return;
     if (x == -1 && y == -1) {
@@ -631,7 +641,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         st->m.SetText(lp ? (const char*)lp : "");
         st->scrollX = 0;
         Changed(hwnd, st);
-        st->m.SetModified(false);
         return TRUE;
     case WM_GETTEXT: {
         if (wp == 0 || !lp)
@@ -677,6 +686,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDOWN: {
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;  // destroyed by the parent on the focus notification
         bool shift = (wp & MK_SHIFT) != 0;
         st->m.MoveTo(PosFromX(hwnd, st, GET_X_LPARAM(lp)), shift);
         st->mouseSel = true;
@@ -707,6 +718,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDBLCLK:
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;  // destroyed by the parent on the focus notification
         st->m.SelectWordAt(CharAtX(hwnd, st, GET_X_LPARAM(lp)));
         Moved(hwnd, st);
         OfferPrimary(hwnd, st);
@@ -714,6 +727,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_RBUTTONDOWN:
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;  // destroyed by the parent on the focus notification
         return 0;
     case WM_RBUTTONUP: {
         POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};

@@ -511,9 +511,13 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDOWN: {
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
+        if (!IsWindow(hwnd))
+            return 0;  // destroyed by the parent on the focus notification
         int idx = ItemFromPoint(hwnd, st, GET_Y_LPARAM(lp));
         if (idx >= 0 && idx < Count(st))
             Select(hwnd, st, idx, true);
+        if (!IsWindow(hwnd))
+            return 0;  // the parent destroyed us on LBN_SELCHANGE
         st->tracking = true;
         SetCapture(hwnd);
         return 0;
