@@ -242,8 +242,7 @@ TEST_F(ControlsTest, EditContextMenuCopies)
     w32::headless::Button(3, true);
     w32::headless::Button(3, false);
     Idle();
-    if (!menuShown)
-        GTEST_SKIP() << "no popup menus in this build";
+    ASSERT_TRUE(menuShown) << "the right click opened no popup menu";
     EXPECT_EQ(w32::headless::ClipboardText(), "copy");
     EXPECT_EQ(Text(e), "copy me");
 }

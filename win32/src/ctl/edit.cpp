@@ -14,14 +14,6 @@
 #include <string>
 #include <vector>
 
-// Menus come from another part of the platform; until they are linked in, the context menu is
-// simply not shown.
-HMENU WINAPI CreatePopupMenu() __attribute__((weak));
-BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem) __attribute__((weak));
-BOOL WINAPI DestroyMenu(HMENU hMenu) __attribute__((weak));
-BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
-                           const RECT* prcRect) __attribute__((weak));
-
 namespace w32::ctl {
 namespace {
 
@@ -363,8 +355,6 @@ void ContextMenu(HWND hwnd, EditState* st, int x, int y)
         SetFocus(hwnd);
     if (!IsWindow(hwnd))
         return;  // destroyed by the parent on the focus notification
-    if (!CreatePopupMenu || !AppendMenuA || !TrackPopupMenu || !DestroyMenu)
-        return;
     if (x == -1 && y == -1) {
         POINT pt = {XOfPos(hwnd, st, st->m.Caret()), TextTop(hwnd, st) + st->lineHeight};
         ClientToScreen(hwnd, &pt);
