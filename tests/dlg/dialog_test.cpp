@@ -528,6 +528,20 @@ TEST_F(Dialogs, CloseCommandCancels) {
     EXPECT_EQ(MessageBoxA(nullptr, "消息", "标题", MB_OKCANCEL), IDCANCEL);
 }
 
+// WM_QUIT ends a modal loop and is put back for the loop outside it.
+TEST_F(Dialogs, QuitMessageEndsTheModalLoopAndIsPassedOn) {
+    HWND owner = showActive(301);
+    w32::headless::PostIdleStep([] { PostQuitMessage(3); });
+    DialogBoxParamA(self(), MAKEINTRESOURCEA(100), owner, recordingProc, 0);
+    EXPECT_EQ(FindWindowA(nullptr, "全部控件"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, UINT(WM_QUIT));
+    EXPECT_EQ(m.wParam, 3u);
+    DestroyWindow(owner);
+}
+
 TEST_F(Dialogs, MessageBoxAnswersFromTheKeyboard) {
     struct Case {
         UINT type;
