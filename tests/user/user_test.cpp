@@ -94,6 +94,15 @@ TEST_F(UserTest, MessageOrderOfCreateShowActivateDestroy) {
     EXPECT_EQ(GetActiveWindow(), w);
     EXPECT_EQ(GetFocus(), w);
 
+    g_log.clear();
+    MoveWindow(w, 30, 40, 220, 160, TRUE);
+    std::vector<UINT> move = MessagesOf(w, {WM_NCPAINT, WM_ERASEBKGND, WM_GETTEXT, WM_GETICON});
+    EXPECT_EQ(move, (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}))
+        << "move and size";
+    g_log.clear();
+    SetWindowPos(w, nullptr, 31, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(MessagesOf(w), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE})) << "move only";
+
     HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, w, (HMENU)7, nullptr, nullptr);
     ASSERT_TRUE(child);
     g_log.clear();
