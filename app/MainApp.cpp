@@ -3,16 +3,17 @@
 
 #include "app/MainDialog.h"
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CMainApp, CWinApp)
     ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
+// clang-format on
 
 CMainApp::CMainApp() = default;
 
 CMainApp theApp;
 
-BOOL CMainApp::InitInstance()
-{
+BOOL CMainApp::InitInstance() {
     AfxEnableControlContainer();
     Enable3dControlsStatic();
     SetDialogBkColor(RGB(204, 204, 204), RGB(0, 0, 0));

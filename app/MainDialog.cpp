@@ -8,15 +8,13 @@
 #include "app/AboutBox.h"
 #include "app/IniFile.h"
 
-CMainDialog::CMainDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_bNcActive(FALSE)
-{
+CMainDialog::CMainDialog(CWnd* pParent) : CDialog(IDD_MAIN, pParent), m_bNcActive(FALSE) {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }
 
 CMainDialog::~CMainDialog() = default;
 
-void CMainDialog::DoDataExchange(CDataExchange* pDX)
-{
+void CMainDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FRAME, m_wndFrame);
     DDX_Control(pDX, IDC_TAB_ABOUT, m_btnAbout);
@@ -25,6 +23,7 @@ void CMainDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_TAB_PICKER, m_btnPicker);
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CMainDialog, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
@@ -40,9 +39,9 @@ BEGIN_MESSAGE_MAP(CMainDialog, CDialog)
     ON_BN_CLICKED(IDC_TAB_RGB, OnTabRgb)
     ON_BN_CLICKED(IDC_TAB_SCREEN, OnTabScreen)
 END_MESSAGE_MAP()
+// clang-format on
 
-BOOL CMainDialog::OnInitDialog()
-{
+BOOL CMainDialog::OnInitDialog() {
     CDialog::OnInitDialog();
 
     CMenu* pSysMenu = GetSystemMenu(FALSE);
@@ -91,8 +90,7 @@ BOOL CMainDialog::OnInitDialog()
     return TRUE;
 }
 
-void CMainDialog::OnSysCommand(UINT nID, LPARAM lParam)
-{
+void CMainDialog::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutBox dlgAbout;
         dlgAbout.DoModal();
@@ -101,8 +99,7 @@ void CMainDialog::OnSysCommand(UINT nID, LPARAM lParam)
     }
 }
 
-void CMainDialog::OnPaint()
-{
+void CMainDialog::OnPaint() {
     if (IsIconic()) {
         CPaintDC dc(this);
         SendMessage(WM_ICONERASEBKGND, (WPARAM)dc.GetSafeHdc(), 0);
@@ -118,47 +115,39 @@ void CMainDialog::OnPaint()
     }
 }
 
-HCURSOR CMainDialog::OnQueryDragIcon()
-{
+HCURSOR CMainDialog::OnQueryDragIcon() {
     return (HCURSOR)m_hIcon;
 }
 
-BOOL CMainDialog::PreTranslateMessage(MSG* pMsg)
-{
+BOOL CMainDialog::PreTranslateMessage(MSG* pMsg) {
     // Enter and Esc anywhere in the window or its pages neither close it nor press a button.
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE))
-        return TRUE;
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-void CMainDialog::HideAllPages()
-{
+void CMainDialog::HideAllPages() {
     m_pageTintora.ShowWindow(SW_HIDE);
     m_pageRgb.ShowWindow(SW_HIDE);
     m_pageScreen.ShowWindow(SW_HIDE);
     m_pageAbout.ShowWindow(SW_HIDE);
 }
 
-void CMainDialog::OnTabPicker()
-{
+void CMainDialog::OnTabPicker() {
     HideAllPages();
     m_pageTintora.ShowWindow(SW_SHOW);
 }
 
-void CMainDialog::OnTabRgb()
-{
+void CMainDialog::OnTabRgb() {
     HideAllPages();
     m_pageRgb.ShowWindow(SW_SHOW);
 }
 
-void CMainDialog::OnTabScreen()
-{
+void CMainDialog::OnTabScreen() {
     HideAllPages();
     m_pageScreen.ShowWindow(SW_SHOW);
 }
 
-void CMainDialog::OnTabAbout()
-{
+void CMainDialog::OnTabAbout() {
     HideAllPages();
     m_pageAbout.ShowWindow(SW_SHOW);
 }
@@ -172,23 +161,21 @@ struct FrameColors {
     COLORREF closeFillPaint, closeFillMouse, closeBorder, closeHover, closePressed, closeCross;
 };
 
-const FrameColors kActive = {RGB(204, 41, 0),   RGB(255, 255, 255), RGB(0, 0, 0),     RGB(204, 41, 0),
+const FrameColors kActive = {RGB(204, 41, 0),    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(204, 41, 0),
                              RGB(255, 255, 255), RGB(238, 186, 173), RGB(255, 210, 210), RGB(204, 41, 0),
                              RGB(0, 255, 64),    RGB(0, 0, 0),       RGB(255, 255, 255)};
-const FrameColors kInactive = {RGB(128, 128, 128), RGB(70, 70, 70),   RGB(255, 255, 255), RGB(88, 88, 88),
+const FrameColors kInactive = {RGB(128, 128, 128), RGB(70, 70, 70),    RGB(255, 255, 255), RGB(88, 88, 88),
                                RGB(80, 80, 80),    RGB(200, 200, 200), RGB(200, 200, 200), RGB(80, 80, 80),
-                               RGB(80, 80, 80),    RGB(80, 80, 80),   RGB(80, 80, 80)};
+                               RGB(80, 80, 80),    RGB(80, 80, 80),    RGB(80, 80, 80)};
 
-void Line(CDC* pDC, int x1, int y1, int x2, int y2)
-{
+void Line(CDC* pDC, int x1, int y1, int x2, int y2) {
     pDC->MoveTo(x1, y1);
     pDC->LineTo(x2, y2);
 }
 
 }  // namespace
 
-LRESULT CMainDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CMainDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT lResult = CDialog::WindowProc(message, wParam, lParam);
     if (m_hWnd != NULL && ::IsWindow(m_hWnd) &&
         (message == WM_NCPAINT || message == WM_NCACTIVATE || message == WM_NOTIFY)) {
@@ -201,8 +188,7 @@ LRESULT CMainDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return lResult;
 }
 
-void CMainDialog::OnSize(UINT nType, int cx, int cy)
-{
+void CMainDialog::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
     // Cut off the window's top pixel row; the window owns the region from here on.
     CRect rc;
@@ -212,8 +198,7 @@ void CMainDialog::OnSize(UINT nType, int cx, int cy)
     SetWindowRgn((HRGN)rgn.Detach(), TRUE);
 }
 
-void CMainDialog::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
-{
+void CMainDialog::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
     // The default processing takes the standard frame off this smaller rectangle.
     lpncsp->rgrc[0].left += 1;
     lpncsp->rgrc[0].right -= 1;
@@ -222,14 +207,12 @@ void CMainDialog::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
     CDialog::OnNcCalcSize(bCalcValidRects, lpncsp);
 }
 
-BOOL CMainDialog::OnNcActivate(BOOL bActive)
-{
+BOOL CMainDialog::OnNcActivate(BOOL bActive) {
     m_bNcActive = bActive;
     return CDialog::OnNcActivate(bActive);
 }
 
-void CMainDialog::DrawCaptionBand(CDC* pDC, CRect rc)
-{
+void CMainDialog::DrawCaptionBand(CDC* pDC, CRect rc) {
     const FrameColors& c = m_bNcActive ? kActive : kInactive;
     rc.OffsetRect(-1, -1);
     pDC->FillSolidRect(&rc, RGB(204, 204, 204));
@@ -246,12 +229,12 @@ void CMainDialog::DrawCaptionBand(CDC* pDC, CRect rc)
         CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
         auto shade = [&](int i) {
             auto channel = [&](int top) { return top + ((255 - top) * i) / bh; };
-            return RGB(channel(GetRValue(c.bandTop)), channel(GetGValue(c.bandTop)), channel(GetBValue(c.bandTop)));
+            return RGB(channel(GetRValue(c.bandTop)), channel(GetGValue(c.bandTop)),
+                       channel(GetBValue(c.bandTop)));
         };
         // Rows 0 to 2 lie under the edges drawn later; they take the first shade.
         memDC.FillSolidRect(0, 0, bw, std::min(3, bh), shade(0));
-        for (int y = 3; y < bh; ++y)
-            memDC.FillSolidRect(0, y, bw, 1, shade(y - 2));
+        for (int y = 3; y < bh; ++y) memDC.FillSolidRect(0, y, bw, 1, shade(y - 2));
         pDC->BitBlt(0, 0, bw, bh, &memDC, 0, 0, SRCCOPY);
         memDC.SelectObject(pOldBitmap);
 
@@ -278,10 +261,8 @@ void CMainDialog::DrawCaptionBand(CDC* pDC, CRect rc)
     pDC->SelectObject(pOldPen);
 }
 
-void CMainDialog::DrawFrame(CDC* pDC)
-{
-    if (m_hWnd == NULL)
-        return;
+void CMainDialog::DrawFrame(CDC* pDC) {
+    if (m_hWnd == NULL) return;
     const FrameColors& c = m_bNcActive ? kActive : kInactive;
     CRect wr;
     GetWindowRect(&wr);
@@ -317,8 +298,8 @@ void CMainDialog::DrawFrame(CDC* pDC)
 
     // Title.
     CFont font;
-    font.CreateFont(13, 8, 0, 0, 700, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
+    font.CreateFont(13, 8, 0, 0, 700, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
     int oldMode = pDC->SetBkMode(TRANSPARENT);
     COLORREF oldColor = pDC->SetTextColor(c.caption);
     CFont* pOldFont = pDC->SelectObject(&font);
@@ -345,8 +326,7 @@ void CMainDialog::DrawFrame(CDC* pDC)
     pDC->SelectObject(pOldBrush);
 }
 
-BOOL CMainDialog::CloseBoxHit(CPoint ptScreen)
-{
+BOOL CMainDialog::CloseBoxHit(CPoint ptScreen) {
     CRect wr;
     GetWindowRect(&wr);
     const int cyF = GetSystemMetrics(SM_CYFRAME);
@@ -355,28 +335,26 @@ BOOL CMainDialog::CloseBoxHit(CPoint ptScreen)
     return hit.PtInRect(ptScreen);
 }
 
-void CMainDialog::DrawCloseBox(CloseLook look)
-{
+void CMainDialog::DrawCloseBox(CloseLook look) {
     const FrameColors& c = m_bNcActive ? kActive : kInactive;
     COLORREF border = c.closeBorder, cross = c.closeCross;
     int width = 1;
     switch (look) {
-    case kCloseNormal:
-        break;
-    case kCloseHovered:
-        border = cross = c.closeHover;
-        break;
-    case kClosePressed:
-        border = cross = c.closePressed;
-        break;
-    case kCloseReleased:
-        border = cross = c.closeHover;
-        width = 2;
-        break;
+        case kCloseNormal:
+            break;
+        case kCloseHovered:
+            border = cross = c.closeHover;
+            break;
+        case kClosePressed:
+            border = cross = c.closePressed;
+            break;
+        case kCloseReleased:
+            border = cross = c.closeHover;
+            width = 2;
+            break;
     }
     CDC* pDC = GetWindowDC();
-    if (pDC == NULL)
-        return;
+    if (pDC == NULL) return;
     CRect wr;
     GetWindowRect(&wr);
     const int W = wr.Width(), cyF = GetSystemMetrics(SM_CYFRAME);
@@ -394,21 +372,18 @@ void CMainDialog::DrawCloseBox(CloseLook look)
     ReleaseDC(pDC);
 }
 
-void CMainDialog::OnNcMouseMove(UINT, CPoint point)
-{
+void CMainDialog::OnNcMouseMove(UINT, CPoint point) {
     DrawCloseBox(CloseBoxHit(point) ? kCloseHovered : kCloseNormal);
 }
 
-void CMainDialog::OnNcLButtonDown(UINT nHitTest, CPoint point)
-{
+void CMainDialog::OnNcLButtonDown(UINT nHitTest, CPoint point) {
     if (CloseBoxHit(point))
         DrawCloseBox(kClosePressed);  // no default processing: no window move starts
     else
         CDialog::OnNcLButtonDown(nHitTest, point);
 }
 
-void CMainDialog::OnNcLButtonUp(UINT, CPoint point)
-{
+void CMainDialog::OnNcLButtonUp(UINT, CPoint point) {
     if (CloseBoxHit(point)) {
         DrawCloseBox(kCloseReleased);
         OnOK();

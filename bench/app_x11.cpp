@@ -37,24 +37,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int DuX(int x) { return (x * 6 + 2) / 4; }
-int DuY(int y) { return (y * 12 + 4) / 8; }
+int DuX(int x) {
+    return (x * 6 + 2) / 4;
+}
+int DuY(int y) {
+    return (y * 12 + 4) / 8;
+}
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
-{
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
     std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "TINTORA_BACKEND=", 16) != 0)
-            env.push_back(*e);
-    if (!display.empty())
-        env.push_back("DISPLAY=" + display);
+        if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "TINTORA_BACKEND=", 16) != 0) env.push_back(*e);
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
     std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
+    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -62,16 +61,13 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data()) != 0)
-        pid = -1;
+    if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     return pid;
 }
 
-void Stop(pid_t& pid)
-{
-    if (pid <= 0)
-        return;
+void Stop(pid_t& pid) {
+    if (pid <= 0) return;
     kill(pid, SIGTERM);
     for (int i = 0; i < 300; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
@@ -86,37 +82,33 @@ void Stop(pid_t& pid)
 }
 
 // CPU seconds (user + system) used so far by a process.
-double CpuSeconds(pid_t pid)
-{
+double CpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string s((std::istreambuf_iterator<char>(in)), {});
     size_t close = s.rfind(')');
-    if (close == std::string::npos)
-        return 0;
+    if (close == std::string::npos) return 0;
     std::istringstream fields(s.substr(close + 2));
     std::string f;
     unsigned long long utime = 0, stime = 0;
     for (int i = 3; i <= 15 && fields >> f; ++i) {
-        if (i == 14)
-            utime = std::stoull(f);
-        if (i == 15)
-            stime = std::stoull(f);
+        if (i == 14) utime = std::stoull(f);
+        if (i == 15) stime = std::stoull(f);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-long RssKib(pid_t pid)
-{
+long RssKib(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return atol(line.c_str() + 6);
+        if (line.rfind("VmRSS:", 0) == 0) return atol(line.c_str() + 6);
     return 0;
 }
 
 // Windows come and go while the tree is walked: errors about vanished windows are expected.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 typedef int (*FakeKeyFn)(Display*, unsigned, Bool, unsigned long);
 typedef int (*FakeButtonFn)(Display*, unsigned, Bool, unsigned long);
@@ -125,16 +117,14 @@ typedef int (*FakeMotionFn)(Display*, int, int, int, unsigned long);
 // The private display, the window manager and the program, shared by all benchmarks.
 class Session {
 public:
-    static Session& Get()
-    {
+    static Session& Get() {
         static Session s;
         return s;
     }
     bool Ok() const { return dpy_ != nullptr && fake_key_ != nullptr; }
     const std::string& Error() const { return error_; }
 
-    bool StartApp()
-    {
+    bool StartApp() {
         app_ = Spawn({(dir_ / "tintora").string()}, display_);
         return app_ > 0;
     }
@@ -144,71 +134,62 @@ public:
     // The program's mapped main window (its only top-level wider than 200 pixels), and its screen
     // rectangle; the magnifier is its 130 x 130 one.
     bool FindMain(int* x, int* y, int* w, int* h) { return FindWindow(-1, x, y, w, h); }
-    bool FindMagnifier(int* x, int* y) { int w, h; return FindWindow(130, x, y, &w, &h); }
+    bool FindMagnifier(int* x, int* y) {
+        int w, h;
+        return FindWindow(130, x, y, &w, &h);
+    }
 
     // Screen pixel as 0xRRGGBB.
-    unsigned long Pixel(int x, int y)
-    {
+    unsigned long Pixel(int x, int y) {
         XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!img)
-            return 0;
+        if (!img) return 0;
         unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
         XDestroyImage(img);
         return p;
     }
-    std::vector<unsigned long> Pixels(int x, int y, int w, int h)
-    {
+    std::vector<unsigned long> Pixels(int x, int y, int w, int h) {
         std::vector<unsigned long> out;
-        XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
-        if (!img)
-            return out;
+        XImage* img =
+            XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+        if (!img) return out;
         for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i)
-                out.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
+            for (int i = 0; i < w; ++i) out.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
         XDestroyImage(img);
         return out;
     }
-    void Move(int x, int y)
-    {
+    void Move(int x, int y) {
         fake_motion_(dpy_, -1, x, y, CurrentTime);
         XFlush(dpy_);
     }
-    void Click(int x, int y)
-    {
+    void Click(int x, int y) {
         Move(x, y);
         fake_button_(dpy_, 1, True, CurrentTime);
         fake_button_(dpy_, 1, False, CurrentTime);
         XFlush(dpy_);
     }
-    void Ctrl()
-    {
+    void Ctrl() {
         KeyCode ctrl = XKeysymToKeycode(dpy_, 0xffe3 /* Control_L */);
         fake_key_(dpy_, ctrl, True, CurrentTime);
         fake_key_(dpy_, ctrl, False, CurrentTime);
         XFlush(dpy_);
     }
-    void SetRoot(unsigned long rgb)
-    {
+    void SetRoot(unsigned long rgb) {
         XSetWindowBackground(dpy_, DefaultRootWindow(dpy_), rgb);
         XClearWindow(dpy_, DefaultRootWindow(dpy_));
         XSync(dpy_, False);
     }
 
-    ~Session()
-    {
+    ~Session() {
         Stop(app_);
-        if (dpy_)
-            XCloseDisplay(dpy_);
+        if (dpy_) XCloseDisplay(dpy_);
         Stop(wm_);
         Stop(xvfb_);
         std::error_code ec;
-        if (!dir_.empty())
-            fs::remove_all(dir_, ec);
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
 
 private:
-    Session()
-    {
+    Session() {
         fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
         if (!fs::exists(bin / "tintora")) {
             error_ = "tintora is not built";
@@ -220,8 +201,7 @@ private:
             return;
         }
         dir_ = tmpl;
-        for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"})
-            fs::copy_file(bin / f, dir_ / f);
+        for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin / f, dir_ / f);
         void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
         if (xtst) {
             fake_key_ = (FakeKeyFn)dlsym(xtst, "XTestFakeKeyEvent");
@@ -233,18 +213,16 @@ private:
             return;
         }
         for (int n = 121; n < 160 && !dpy_; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
             display_ = ":" + std::to_string(n);
-            xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"}, "");
-            if (xvfb_ <= 0)
-                break;
+            xvfb_ =
+                Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"}, "");
+            if (xvfb_ <= 0) break;
             for (int i = 0; i < 100 && !dpy_; ++i) {
                 std::this_thread::sleep_for(50ms);
                 dpy_ = XOpenDisplay(display_.c_str());
             }
-            if (!dpy_)
-                Stop(xvfb_);
+            if (!dpy_) Stop(xvfb_);
         }
         if (!dpy_) {
             error_ = "Xvfb could not be started";
@@ -258,35 +236,29 @@ private:
             int format;
             unsigned long n, after;
             unsigned char* data = nullptr;
-            if (XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, AnyPropertyType, &type, &format,
-                                   &n, &after, &data) == Success && data) {
+            if (XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, AnyPropertyType, &type,
+                                   &format, &n, &after, &data) == Success &&
+                data) {
                 XFree(data);
-                if (n)
-                    break;
+                if (n) break;
             }
             std::this_thread::sleep_for(50ms);
         }
         SetRoot(0x0102AB);
     }
 
-    bool FindWindow(int size, int* x, int* y, int* w, int* h)
-    {
+    bool FindWindow(int size, int* x, int* y, int* w, int* h) {
         Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
         unsigned n = 0;
-        if (!XQueryTree(dpy_, root, &root, &parent, &children, &n))
-            return false;
+        if (!XQueryTree(dpy_, root, &root, &parent, &children, &n)) return false;
         bool found = false;
-        for (unsigned i = 0; i < n && !found; ++i)
-            found = Match(children[i], size, x, y, w, h, 2);
-        if (children)
-            XFree(children);
+        for (unsigned i = 0; i < n && !found; ++i) found = Match(children[i], size, x, y, w, h, 2);
+        if (children) XFree(children);
         return found;
     }
-    bool Match(Window win, int size, int* x, int* y, int* w, int* h, int depth)
-    {
+    bool Match(Window win, int size, int* x, int* y, int* w, int* h, int depth) {
         XWindowAttributes wa;
-        if (!XGetWindowAttributes(dpy_, win, &wa) || wa.map_state != IsViewable)
-            return false;
+        if (!XGetWindowAttributes(dpy_, win, &wa) || wa.map_state != IsViewable) return false;
         bool match = false;
         XClassHint hint;
         if (XGetClassHint(dpy_, win, &hint)) {
@@ -302,17 +274,13 @@ private:
             *h = wa.height;
             return true;
         }
-        if (depth == 0)
-            return false;
+        if (depth == 0) return false;
         Window root, parent, *children = nullptr;
         unsigned n = 0;
-        if (!XQueryTree(dpy_, win, &root, &parent, &children, &n))
-            return false;
+        if (!XQueryTree(dpy_, win, &root, &parent, &children, &n)) return false;
         bool found = false;
-        for (unsigned i = 0; i < n && !found; ++i)
-            found = Match(children[i], size, x, y, w, h, depth - 1);
-        if (children)
-            XFree(children);
+        for (unsigned i = 0; i < n && !found; ++i) found = Match(children[i], size, x, y, w, h, depth - 1);
+        if (children) XFree(children);
         return found;
     }
 
@@ -326,20 +294,17 @@ private:
 };
 
 template <class F>
-bool Until(F cond, std::chrono::milliseconds timeout)
-{
+bool Until(F cond, std::chrono::milliseconds timeout) {
     auto end = Clock::now() + timeout;
     while (Clock::now() < end) {
-        if (cond())
-            return true;
+        if (cond()) return true;
         std::this_thread::sleep_for(100us);
     }
     return false;
 }
 
 // Screen point of a screen pick page point in dialog units, from the main window's rectangle.
-void PagePoint(int wx, int wy, int ww, int wh, int xDu, int yDu, int* x, int* y)
-{
+void PagePoint(int wx, int wy, int ww, int wh, int xDu, int yDu, int* x, int* y) {
     int border = (ww - DuX(280)) / 2;
     int cx = wx + border, cy = wy + wh - border - DuY(237);
     *x = cx + DuX(5) + 2 + DuX(xDu);
@@ -349,22 +314,20 @@ void PagePoint(int wx, int wy, int ww, int wh, int xDu, int yDu, int* x, int* y)
 // An empty corner of the screen pick page, below the settings group: dialog grey once painted.
 const int kProbeXDu = 60, kProbeYDu = 203;
 
-bool StartAndWaitForPaint(Session& s)
-{
-    if (!s.StartApp())
-        return false;
+bool StartAndWaitForPaint(Session& s) {
+    if (!s.StartApp()) return false;
     int x, y, w, h;
-    return Until([&] {
-        if (!s.FindMain(&x, &y, &w, &h))
-            return false;
-        int px, py;
-        PagePoint(x, y, w, h, kProbeXDu, kProbeYDu, &px, &py);
-        return s.Pixel(px, py) == 0xCCCCCC;
-    }, 10s);
+    return Until(
+        [&] {
+            if (!s.FindMain(&x, &y, &w, &h)) return false;
+            int px, py;
+            PagePoint(x, y, w, h, kProbeXDu, kProbeYDu, &px, &py);
+            return s.Pixel(px, py) == 0xCCCCCC;
+        },
+        10s);
 }
 
-void StartToFirstPaint(benchmark::State& state)
-{
+void StartToFirstPaint(benchmark::State& state) {
     Session& s = Session::Get();
     if (!s.Ok()) {
         state.SkipWithError(s.Error().c_str());
@@ -384,8 +347,7 @@ void StartToFirstPaint(benchmark::State& state)
 }
 BENCHMARK(StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void PickLatency(benchmark::State& state)
-{
+void PickLatency(benchmark::State& state) {
     Session& s = Session::Get();
     if (!s.Ok() || !StartAndWaitForPaint(s)) {
         state.SkipWithError(s.Ok() ? "tintora did not start" : s.Error().c_str());
@@ -412,10 +374,12 @@ void PickLatency(benchmark::State& state)
         std::this_thread::sleep_for(50ms);
         auto t0 = Clock::now();
         s.Ctrl();
-        bool back = Until([&] {
-            int x2, y2, w2, h2;
-            return s.FindMain(&x2, &y2, &w2, &h2) && s.Pixels(ex, ey, DuX(126), DuY(15)) != before;
-        }, 5s);
+        bool back = Until(
+            [&] {
+                int x2, y2, w2, h2;
+                return s.FindMain(&x2, &y2, &w2, &h2) && s.Pixels(ex, ey, DuX(126), DuY(15)) != before;
+            },
+            5s);
         auto t1 = Clock::now();
         if (!back) {
             state.SkipWithError("the main window did not come back with new text");
@@ -427,8 +391,7 @@ void PickLatency(benchmark::State& state)
 }
 BENCHMARK(PickLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void CpuOver10s(benchmark::State& state, bool picking)
-{
+void CpuOver10s(benchmark::State& state, bool picking) {
     Session& s = Session::Get();
     if (!s.Ok() || !StartAndWaitForPaint(s)) {
         state.SkipWithError(s.Ok() ? "tintora did not start" : s.Error().c_str());
@@ -451,8 +414,7 @@ void CpuOver10s(benchmark::State& state, bool picking)
         double c0 = CpuSeconds(s.App());
         auto t0 = Clock::now();
         for (int i = 0; Clock::now() - t0 < 10s; ++i) {
-            if (picking)
-                s.Move(300 + (i * 7) % 600, 300 + (i * 3) % 400);
+            if (picking) s.Move(300 + (i * 7) % 600, 300 + (i * 3) % 400);
             std::this_thread::sleep_for(16ms);
         }
         cpu = CpuSeconds(s.App()) - c0;
@@ -460,17 +422,19 @@ void CpuOver10s(benchmark::State& state, bool picking)
     }
     state.counters["cpu_pct"] = cpu / 10.0 * 100.0;
     state.counters["rss_kib"] = (double)RssKib(s.App());
-    if (picking)
-        s.Ctrl();
+    if (picking) s.Ctrl();
     s.StopApp();
 }
-void MagnifierCpu(benchmark::State& state) { CpuOver10s(state, true); }
-void IdleCpu(benchmark::State& state) { CpuOver10s(state, false); }
+void MagnifierCpu(benchmark::State& state) {
+    CpuOver10s(state, true);
+}
+void IdleCpu(benchmark::State& state) {
+    CpuOver10s(state, false);
+}
 BENCHMARK(MagnifierCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(IdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-void ResidentMemory(benchmark::State& state)
-{
+void ResidentMemory(benchmark::State& state) {
     Session& s = Session::Get();
     if (!s.Ok() || !StartAndWaitForPaint(s)) {
         state.SkipWithError(s.Ok() ? "tintora did not start" : s.Error().c_str());
@@ -478,8 +442,7 @@ void ResidentMemory(benchmark::State& state)
     }
     std::this_thread::sleep_for(500ms);
     long rss = 0;
-    for (auto _ : state)
-        rss = RssKib(s.App());
+    for (auto _ : state) rss = RssKib(s.App());
     state.counters["rss_kib"] = (double)rss;
     s.StopApp();
 }

@@ -2,23 +2,20 @@
 // of their order in the value.
 #include "color/ColorText.h"
 
-CString FormatHtmlColor(COLORREF color)
-{
+CString FormatHtmlColor(COLORREF color) {
     CString text;
     text.Format("#%02x%02x%02x", GetRValue(color), GetGValue(color), GetBValue(color));
     text.MakeUpper();
     return text;
 }
 
-CString FormatRgbColor(COLORREF color)
-{
+CString FormatRgbColor(COLORREF color) {
     CString text;
     text.Format("RGB(%d,%d,%d)", GetRValue(color), GetGValue(color), GetBValue(color));
     return text;
 }
 
-void ShowColorTexts(HWND hwndHtml, HWND hwndRgb, COLORREF color)
-{
+void ShowColorTexts(HWND hwndHtml, HWND hwndRgb, COLORREF color) {
     SetWindowTextA(hwndHtml, FormatHtmlColor(color));
     SetWindowTextA(hwndRgb, FormatRgbColor(color));
 }

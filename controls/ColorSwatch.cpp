@@ -3,26 +3,25 @@
 
 #include "controls/EtchedFrame.h"
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CColorSwatch, CStatic)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
+// clang-format on
 
-CColorSwatch::CColorSwatch() : m_clrColor(0)
-{
+CColorSwatch::CColorSwatch() : m_clrColor(0) {
     m_penGrey.CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
     m_penWhite.CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
 }
 
 CColorSwatch::~CColorSwatch() = default;
 
-void CColorSwatch::SetColor(COLORREF color)
-{
+void CColorSwatch::SetColor(COLORREF color) {
     m_clrColor = color;
     InvalidateRect(NULL, TRUE);
 }
 
-void CColorSwatch::OnPaint()
-{
+void CColorSwatch::OnPaint() {
     CPaintDC dc(this);
     CRect rcClient;
     GetClientRect(&rcClient);

@@ -2,15 +2,13 @@
 #include "controls/EtchedFrame.h"
 
 namespace {
-void Segment(CDC* pDC, int x1, int y1, int x2, int y2)
-{
+void Segment(CDC* pDC, int x1, int y1, int x2, int y2) {
     pDC->MoveTo(x1, y1);
     pDC->LineTo(x2, y2);
 }
 }  // namespace
 
-void DrawEtchedFrame(CDC* pDC, const RECT& rc, CPen* pShadow, CPen* pLight, BOOL bFull)
-{
+void DrawEtchedFrame(CDC* pDC, const RECT& rc, CPen* pShadow, CPen* pLight, BOOL bFull) {
     const int L = rc.left, T = rc.top, R = rc.right, B = rc.bottom;
     pDC->SelectObject(pShadow);
     Segment(pDC, L, T, R - 1, T);
@@ -26,8 +24,7 @@ void DrawEtchedFrame(CDC* pDC, const RECT& rc, CPen* pShadow, CPen* pLight, BOOL
     }
 }
 
-void DrawSampleFrame(CDC* pDC, const RECT& rc, CPen* pShadow, CPen* pLight)
-{
+void DrawSampleFrame(CDC* pDC, const RECT& rc, CPen* pShadow, CPen* pLight) {
     const int L = rc.left, T = rc.top, R = rc.right, B = rc.bottom;
     CPen* pOld = pDC->SelectObject(pShadow);
     Segment(pDC, L - 1, T - 1, R, T - 1);

@@ -5,5 +5,4 @@
 
 #include <afxwin.h>
 
-class CLinkLabel : public CStatic {
-};
+class CLinkLabel : public CStatic {};

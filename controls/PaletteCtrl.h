@@ -5,5 +5,4 @@
 
 #include <afxwin.h>
 
-class CPaletteCtrl : public CWnd {
-};
+class CPaletteCtrl : public CWnd {};

@@ -5,5 +5,4 @@
 
 #include <afxwin.h>
 
-class CPictureStatic : public CStatic {
-};
+class CPictureStatic : public CStatic {};

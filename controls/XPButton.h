@@ -5,5 +5,4 @@
 
 #include <afxwin.h>
 
-class CXPButton : public CButton {
-};
+class CXPButton : public CButton {};

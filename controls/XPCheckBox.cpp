@@ -4,12 +4,13 @@
 
 #include "controls/EtchedFrame.h"
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CXPCheckBox, CButton)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
+// clang-format on
 
-CXPCheckBox::CXPCheckBox() : m_bChecked(FALSE)
-{
+CXPCheckBox::CXPCheckBox() : m_bChecked(FALSE) {
     m_brFace.CreateSolidBrush(RGB(204, 204, 204));
     m_penShadow.CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
     m_penLight.CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
@@ -19,15 +20,13 @@ CXPCheckBox::CXPCheckBox() : m_bChecked(FALSE)
 
 CXPCheckBox::~CXPCheckBox() = default;
 
-void CXPCheckBox::PreSubclassWindow()
-{
+void CXPCheckBox::PreSubclassWindow() {
     CButton::PreSubclassWindow();
     // BS_AUTOCHECKBOX | BS_OWNERDRAW is BS_OWNERDRAW: the button now draws through DrawItem.
     ModifyStyle(0, BS_OWNERDRAW, 0);
 }
 
-void CXPCheckBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
-{
+void CXPCheckBox::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     CDC* pDC = CDC::FromHandle(lpDIS->hDC);
     const RECT rc = lpDIS->rcItem;
     GetWindowText(m_strText);
@@ -71,8 +70,7 @@ void CXPCheckBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     }
 }
 
-void CXPCheckBox::OnLButtonDown(UINT, CPoint)
-{
+void CXPCheckBox::OnLButtonDown(UINT, CPoint) {
     m_bChecked = !m_bChecked;
     RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     // Focus, capture and BN_CLICKED on release come from the button itself.

@@ -5,5 +5,4 @@
 
 #include <afxwin.h>
 
-class CXPEdit : public CEdit {
-};
+class CXPEdit : public CEdit {};

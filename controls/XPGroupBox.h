@@ -5,5 +5,4 @@
 
 #include <afxwin.h>
 
-class CXPGroupBox : public CButton {
-};
+class CXPGroupBox : public CButton {};

@@ -5,5 +5,4 @@
 
 #include <afxwin.h>
 
-class CXPListBox : public CListBox {
-};
+class CXPListBox : public CListBox {};

@@ -5,5 +5,4 @@
 
 #include <afxcmn.h>
 
-class CXPSlider : public CSliderCtrl {
-};
+class CXPSlider : public CSliderCtrl {};

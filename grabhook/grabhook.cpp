@@ -12,21 +12,19 @@ HWND g_notify = nullptr;
 bool g_leftDown = false;
 bool g_rightDown = false;
 
-bool* CtrlState(DWORD vk)
-{
+bool* CtrlState(DWORD vk) {
     switch (vk) {
-    case VK_CONTROL:  // a driver that does not tell left from right
-    case VK_LCONTROL:
-        return &g_leftDown;
-    case VK_RCONTROL:
-        return &g_rightDown;
-    default:
-        return nullptr;
+        case VK_CONTROL:  // a driver that does not tell left from right
+        case VK_LCONTROL:
+            return &g_leftDown;
+        case VK_RCONTROL:
+            return &g_rightDown;
+        default:
+            return nullptr;
     }
 }
 
-LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && lParam) {
         const KBDLLHOOKSTRUCT* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
         if (bool* down = CtrlState(key->vkCode)) {
@@ -34,8 +32,7 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
             bool release = wParam == WM_KEYUP || wParam == WM_SYSKEYUP;
             if (press && !*down) {
                 *down = true;
-                if (g_notify)
-                    PostMessageA(g_notify, WM_PICK_KEY, 0, 0);
+                if (g_notify) PostMessageA(g_notify, WM_PICK_KEY, 0, 0);
             } else if (release) {
                 *down = false;
             }
@@ -46,11 +43,9 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-extern "C" BOOL InstallHOOK(HWND hwndNotify)
-{
+extern "C" BOOL InstallHOOK(HWND hwndNotify) {
     g_notify = hwndNotify;
-    if (g_hook)
-        return TRUE;
+    if (g_hook) return TRUE;
     g_leftDown = g_rightDown = false;
     g_hook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardProc, nullptr, 0);
     if (!g_hook) {
@@ -60,8 +55,7 @@ extern "C" BOOL InstallHOOK(HWND hwndNotify)
     return TRUE;
 }
 
-extern "C" BOOL UninstallHOOK()
-{
+extern "C" BOOL UninstallHOOK() {
     HWND notify = g_notify;
     g_notify = nullptr;
     if (notify) {
@@ -70,8 +64,7 @@ extern "C" BOOL UninstallHOOK()
         while (PeekMessageA(&msg, notify, WM_PICK_KEY, WM_PICK_KEY, PM_REMOVE)) {
         }
     }
-    if (!g_hook)
-        return FALSE;
+    if (!g_hook) return FALSE;
     BOOL ok = UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
     return ok;

@@ -14,29 +14,28 @@ CMagnifierDlg::CMagnifierDlg() : CDialog(IDD_MAGNIFIER), m_bRightCorner(1), m_pt
 
 void CMagnifierDlg::DoDataExchange(CDataExchange*) {}
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CMagnifierDlg, CDialog)
     ON_WM_TIMER()
     ON_WM_PAINT()
     ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
+// clang-format on
 
-BOOL CMagnifierDlg::OnInitDialog()
-{
+BOOL CMagnifierDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetTimer(kTimerId, kTimerPeriod, NULL);
     return TRUE;
 }
 
-void CMagnifierDlg::OnShowWindow(BOOL bShow, UINT nStatus)
-{
+void CMagnifierDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
     CDialog::OnShowWindow(bShow, nStatus);
     int cx = GetSystemMetrics(SM_CXSCREEN);
     SetWindowPos(&CWnd::wndTopMost, cx - kSize - kGap, kGap, kSize, kSize, 0);
     m_bRightCorner = 1;
 }
 
-void CMagnifierDlg::OnTimer(UINT_PTR nIDEvent)
-{
+void CMagnifierDlg::OnTimer(UINT_PTR nIDEvent) {
     int cx = GetSystemMetrics(SM_CXSCREEN);
     CPoint pt;
     GetCursorPos(&pt);
@@ -65,8 +64,7 @@ void CMagnifierDlg::OnTimer(UINT_PTR nIDEvent)
     CDialog::OnTimer(nIDEvent);
 }
 
-void CMagnifierDlg::OnPaint()
-{
+void CMagnifierDlg::OnPaint() {
     CPaintDC dc(this);
     CPoint pt;
     GetCursorPos(&pt);
@@ -74,8 +72,8 @@ void CMagnifierDlg::OnPaint()
     GetClientRect(&rc);
 
     HDC hdcScreen = CreateDCA("DISPLAY", NULL, NULL, NULL);
-    StretchBlt(dc.GetSafeHdc(), 0, 0, rc.Width(), rc.Height(), hdcScreen, pt.x - kSource / 2, pt.y - kSource / 2,
-               kSource, kSource, SRCCOPY);
+    StretchBlt(dc.GetSafeHdc(), 0, 0, rc.Width(), rc.Height(), hdcScreen, pt.x - kSource / 2,
+               pt.y - kSource / 2, kSource, kSource, SRCCOPY);
     DeleteDC(hdcScreen);
 
     CPen penShadow(PS_SOLID, 2, RGB(128, 128, 128));

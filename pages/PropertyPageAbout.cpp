@@ -7,8 +7,7 @@ CPropertyPageAbout::CPropertyPageAbout() : CPropertyPage(IDD_PAGE_ABOUT) {}
 
 CPropertyPageAbout::~CPropertyPageAbout() = default;
 
-void CPropertyPageAbout::DoDataExchange(CDataExchange* pDX)
-{
+void CPropertyPageAbout::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FORUM_HELP, m_btnForum);
     DDX_Control(pDX, IDC_PAGE_HELP, m_btnLocalHelp);
@@ -23,5 +22,7 @@ void CPropertyPageAbout::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_PICTURE, m_picture);
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CPropertyPageAbout, CPropertyPage)
 END_MESSAGE_MAP()
+// clang-format on

@@ -9,8 +9,7 @@ CPropertyPageRGB::CPropertyPageRGB() : CPropertyPage(IDD_PAGE_RGB) {}
 
 CPropertyPageRGB::~CPropertyPageRGB() = default;
 
-void CPropertyPageRGB::DoDataExchange(CDataExchange* pDX)
-{
+void CPropertyPageRGB::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SWATCH, m_wndSwatch);
     DDX_Control(pDX, IDC_EDIT_RGB, m_editRgb);
@@ -24,15 +23,17 @@ void CPropertyPageRGB::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_GROUP_HINT, m_grpHint);
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CPropertyPageRGB, CPropertyPage)
     ON_WM_HSCROLL()
     ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_SLIDER_RED, OnReleasedCaptureRed)
 END_MESSAGE_MAP()
+// clang-format on
 
-BOOL CPropertyPageRGB::OnInitDialog()
-{
+BOOL CPropertyPageRGB::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    for (CSliderCtrl* slider : {(CSliderCtrl*)&m_sliderRed, (CSliderCtrl*)&m_sliderGreen, (CSliderCtrl*)&m_sliderBlue}) {
+    for (CSliderCtrl* slider :
+         {(CSliderCtrl*)&m_sliderRed, (CSliderCtrl*)&m_sliderGreen, (CSliderCtrl*)&m_sliderBlue}) {
         slider->SetRangeMin(0, TRUE);
         slider->SetRangeMax(255, TRUE);
         slider->SendMessage(TBM_SETPOS, TRUE, 0);
@@ -41,8 +42,7 @@ BOOL CPropertyPageRGB::OnInitDialog()
     return TRUE;
 }
 
-void CPropertyPageRGB::UpdateColor()
-{
+void CPropertyPageRGB::UpdateColor() {
     int red = m_sliderRed.GetPos();
     int green = m_sliderGreen.GetPos();
     int blue = m_sliderBlue.GetPos();
@@ -51,14 +51,12 @@ void CPropertyPageRGB::UpdateColor()
     m_wndSwatch.SetColor(color);
 }
 
-void CPropertyPageRGB::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
+void CPropertyPageRGB::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     // Every scroll code of every slider, dragging included, updates at once.
     UpdateColor();
     CPropertyPage::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 
-void CPropertyPageRGB::OnReleasedCaptureRed(NMHDR*, LRESULT* pResult)
-{
+void CPropertyPageRGB::OnReleasedCaptureRed(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
 }

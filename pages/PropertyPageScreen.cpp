@@ -17,8 +17,7 @@ CPropertyPageScreen::CPropertyPageScreen() : CPropertyPage(IDD_PAGE_SCREEN) {}
 
 CPropertyPageScreen::~CPropertyPageScreen() = default;
 
-void CPropertyPageScreen::DoDataExchange(CDataExchange* pDX)
-{
+void CPropertyPageScreen::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_EDIT_RGB_SCREEN, m_editRgb);
     DDX_Control(pDX, IDC_EDIT_HTML, m_editHtml);
@@ -30,15 +29,16 @@ void CPropertyPageScreen::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_GROUP_HINT, m_grpHint);
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CPropertyPageScreen, CPropertyPage)
     ON_BN_CLICKED(IDC_START_PICK, OnStartPick)
     ON_MESSAGE(WM_PICK_KEY, OnPickKey)
     ON_BN_CLICKED(IDC_TOPMOST, OnAlwaysOnTop)
     ON_BN_CLICKED(IDC_PAGE_HELP, OnPageHelp)
 END_MESSAGE_MAP()
+// clang-format on
 
-BOOL CPropertyPageScreen::OnInitDialog()
-{
+BOOL CPropertyPageScreen::OnInitDialog() {
     CPropertyPage::OnInitDialog();
 
     m_dlgMagnifier.Create(IDD_MAGNIFIER, NULL);
@@ -49,8 +49,7 @@ BOOL CPropertyPageScreen::OnInitDialog()
     return TRUE;
 }
 
-void CPropertyPageScreen::OnStartPick()
-{
+void CPropertyPageScreen::OnStartPick() {
     CWnd* pMain = GetParent();
     pMain->ShowWindow(SW_HIDE);
     if (!InstallHOOK(GetSafeHwnd())) {
@@ -63,15 +62,13 @@ void CPropertyPageScreen::OnStartPick()
     m_dlgMagnifier.ShowWindow(SW_SHOW);
 }
 
-LRESULT CPropertyPageScreen::OnPickKey(WPARAM, LPARAM)
-{
+LRESULT CPropertyPageScreen::OnPickKey(WPARAM, LPARAM) {
     CPoint pt;
     GetCursorPos(&pt);
     // The magnifier is still visible here, so a pick over it takes its own picture's colour.
     HDC hdcScreen = CreateDCA("DISPLAY", NULL, NULL, NULL);
     COLORREF color = GetPixel(hdcScreen, pt.x, pt.y);
-    if (color != CLR_INVALID)
-        ShowColorTexts(m_editHtml.GetSafeHwnd(), m_editRgb.GetSafeHwnd(), color);
+    if (color != CLR_INVALID) ShowColorTexts(m_editHtml.GetSafeHwnd(), m_editRgb.GetSafeHwnd(), color);
     DeleteDC(hdcScreen);
 
     CWnd* pMain = GetParent();
@@ -84,8 +81,7 @@ LRESULT CPropertyPageScreen::OnPickKey(WPARAM, LPARAM)
     return 0;
 }
 
-void CPropertyPageScreen::OnAlwaysOnTop()
-{
+void CPropertyPageScreen::OnAlwaysOnTop() {
     // The check box has already flipped its flag. The write comes first: when it throws, the
     // framework reports it and the z-order stays as it was.
     CIniFile ini(GetSettingsFilePath());

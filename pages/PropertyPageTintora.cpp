@@ -7,8 +7,7 @@ CPropertyPageTintora::CPropertyPageTintora() : CPropertyPage(IDD_PAGE_TINTORA) {
 
 CPropertyPageTintora::~CPropertyPageTintora() = default;
 
-void CPropertyPageTintora::DoDataExchange(CDataExchange* pDX)
-{
+void CPropertyPageTintora::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_EDIT_RGB, m_editRgb);
     DDX_Control(pDX, IDC_EDIT_HTML, m_editHtml);
@@ -19,11 +18,12 @@ void CPropertyPageTintora::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_GROUP_HINT, m_grpHint);
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CPropertyPageTintora, CPropertyPage)
 END_MESSAGE_MAP()
+// clang-format on
 
-BOOL CPropertyPageTintora::OnInitDialog()
-{
+BOOL CPropertyPageTintora::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     return TRUE;
 }

@@ -33,85 +33,75 @@ namespace hl = w32::headless;
 
 namespace {
 
-std::string ReadAll(const fs::path& p)
-{
+std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-std::string Text(HWND hwnd)
-{
+std::string Text(HWND hwnd) {
     char buf[512] = {};
     GetWindowTextA(hwnd, buf, sizeof buf);
     return buf;
 }
 
-bool IsTopmost(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+bool IsTopmost(HWND hwnd) {
+    return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
 
-RECT WindowRect(HWND hwnd)
-{
+RECT WindowRect(HWND hwnd) {
     RECT rc{};
     GetWindowRect(hwnd, &rc);
     return rc;
 }
 
-POINT Center(HWND hwnd)
-{
+POINT Center(HWND hwnd) {
     RECT rc = WindowRect(hwnd);
     return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
-void ClickWindow(HWND hwnd, int dx = 0)
-{
+void ClickWindow(HWND hwnd, int dx = 0) {
     POINT p = Center(hwnd);
     hl::Click(p.x + dx, p.y);
 }
 
 // A screen pixel of a window's client area.
-COLORREF ClientPixel(HWND hwnd, int x, int y)
-{
+COLORREF ClientPixel(HWND hwnd, int x, int y) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
     return hl::ScreenPixel(p.x, p.y);
 }
 
 // The top-level dialog window with this caption, or NULL.
-HWND FindDialog(const char* caption) { return FindWindowA("#32770", caption); }
+HWND FindDialog(const char* caption) {
+    return FindWindowA("#32770", caption);
+}
 
 // The settings file beside the test program: saved before each test and put back after it. The
 // cases run as separate processes, maybe at the same time: a lock beside the file keeps them
 // from sharing it.
 class SettingsFile {
 public:
-    SettingsFile() : path_((LPCTSTR)GetSettingsFilePath())
-    {
+    SettingsFile() : path_((LPCTSTR)GetSettingsFilePath()) {
         lock_ = open((path_.string() + ".test-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lock_ >= 0)
-            flock(lock_, LOCK_EX);
+        if (lock_ >= 0) flock(lock_, LOCK_EX);
         backup_ = path_.string() + ".test-backup";
         std::error_code ec;
-        if (fs::exists(path_, ec))
-            fs::rename(path_, backup_, ec);
+        if (fs::exists(path_, ec)) fs::rename(path_, backup_, ec);
     }
-    ~SettingsFile()
-    {
+    ~SettingsFile() {
         Clear();
         std::error_code ec;
-        if (fs::exists(backup_, ec))
-            fs::rename(backup_, path_, ec);
-        if (lock_ >= 0)
-            close(lock_);
+        if (fs::exists(backup_, ec)) fs::rename(backup_, path_, ec);
+        if (lock_ >= 0) close(lock_);
     }
-    void Clear()
-    {
+    void Clear() {
         std::error_code ec;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(path_, ec);
     }
-    void Write(const std::string& bytes)
-    {
+    void Write(const std::string& bytes) {
         Clear();
         std::ofstream(path_, std::ios::binary) << bytes;
     }
@@ -125,8 +115,7 @@ private:
 
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         hl::Reset();
         theApp.m_hInstance = GetModuleHandleA(NULL);
         AfxEnableControlContainer();
@@ -136,21 +125,18 @@ protected:
 
     // Runs the main window modally; the steps run one per idle point of its loop (or of a nested
     // modal loop), after which the window is closed.
-    void RunMain(std::vector<std::function<void(CMainDialog&)>> steps)
-    {
+    void RunMain(std::vector<std::function<void(CMainDialog&)>> steps) {
         CMainDialog dlg;
         theApp.m_pMainWnd = &dlg;
         // Each step posts the next one when it has run, so that a step may post steps of its own
         // (for a nested modal loop) that run before the following step.
         steps.push_back([](CMainDialog& d) {
-            if (::IsWindow(d.GetSafeHwnd()))
-                d.EndDialog(IDOK);
+            if (::IsWindow(d.GetSafeHwnd())) d.EndDialog(IDOK);
         });
         std::function<void(size_t)> post = [&](size_t i) {
             hl::PostIdleStep([&, i] {
                 steps[i](dlg);
-                if (i + 1 < steps.size())
-                    post(i + 1);
+                if (i + 1 < steps.size()) post(i + 1);
             });
         };
         post(0);
@@ -163,8 +149,7 @@ protected:
 
 // ---- Main window -------------------------------------------------------------------------------
 
-TEST_F(AppTest, StartsWithTheScreenPageInTheFrame)
-{
+TEST_F(AppTest, StartsWithTheScreenPageInTheFrame) {
     RunMain({[](CMainDialog& dlg) {
         EXPECT_TRUE(dlg.m_pageScreen.IsWindowVisible());
         EXPECT_FALSE(dlg.m_pageTintora.IsWindowVisible());
@@ -179,7 +164,8 @@ TEST_F(AppTest, StartsWithTheScreenPageInTheFrame)
         for (CWnd* page : {(CWnd*)&dlg.m_pageTintora, (CWnd*)&dlg.m_pageRgb, (CWnd*)&dlg.m_pageScreen,
                            (CWnd*)&dlg.m_pageAbout}) {
             RECT rc = WindowRect(page->GetSafeHwnd());
-            EXPECT_TRUE(EqualRect(&rc, &want)) << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+            EXPECT_TRUE(EqualRect(&rc, &want))
+                << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
             EXPECT_EQ(::GetParent(page->GetSafeHwnd()), dlg.GetSafeHwnd());
         }
         // The edit boxes of the screen pick page are empty until the first pick.
@@ -188,13 +174,12 @@ TEST_F(AppTest, StartsWithTheScreenPageInTheFrame)
     }});
 }
 
-TEST_F(AppTest, EachTabShowsExactlyItsPage)
-{
+TEST_F(AppTest, EachTabShowsExactlyItsPage) {
     struct Case {
         int tab;
         int page;  // 0 chooser, 1 RGB, 2 screen, 3 About
-    } const cases[] = {{IDC_TAB_PICKER, 0}, {IDC_TAB_RGB, 1}, {IDC_TAB_ABOUT, 3}, {IDC_TAB_ABOUT, 3},
-                       {IDC_TAB_SCREEN, 2}};
+    } const cases[] = {
+        {IDC_TAB_PICKER, 0}, {IDC_TAB_RGB, 1}, {IDC_TAB_ABOUT, 3}, {IDC_TAB_ABOUT, 3}, {IDC_TAB_SCREEN, 2}};
     std::vector<std::function<void(CMainDialog&)>> steps;
     for (const Case& c : cases) {
         steps.push_back([c](CMainDialog& dlg) { ClickWindow(::GetDlgItem(dlg.GetSafeHwnd(), c.tab)); });
@@ -208,8 +193,7 @@ TEST_F(AppTest, EachTabShowsExactlyItsPage)
     RunMain(steps);
 }
 
-TEST_F(AppTest, EnterAndEscapeLeaveTheWindowOpen)
-{
+TEST_F(AppTest, EnterAndEscapeLeaveTheWindowOpen) {
     // Focus on a tab button, an edit box, the check box and a slider of another page.
     std::vector<std::function<HWND(CMainDialog&)>> targets = {
         [](CMainDialog& d) { return d.m_btnScreen.GetSafeHwnd(); },
@@ -239,8 +223,7 @@ TEST_F(AppTest, EnterAndEscapeLeaveTheWindowOpen)
     EXPECT_FALSE(fs::exists(settings_.Path()));
 }
 
-TEST_F(AppTest, SystemMenuOpensTheAboutBox)
-{
+TEST_F(AppTest, SystemMenuOpensTheAboutBox) {
     bool sawAbout = false;
     RunMain({[&](CMainDialog& dlg) {
         HMENU menu = ::GetSystemMenu(dlg.GetSafeHwnd(), FALSE);
@@ -264,18 +247,23 @@ TEST_F(AppTest, SystemMenuOpensTheAboutBox)
 
 // ---- Settings ----------------------------------------------------------------------------------
 
-TEST_F(AppTest, AlwaysOnTopIsReadAtStart)
-{
+TEST_F(AppTest, AlwaysOnTopIsReadAtStart) {
     struct Case {
         const char* file;  // nullptr: no file
         bool on;
     } const cases[] = {
-        {"[TINTORA]\nAllwaysTop=1\n", true},    {"[TINTORA]\nAllwaysTop= 1\n", true},
-        {"[TINTORA]\nAllwaysTop=\" 1\"\n", true}, {"[TINTORA]\nAllwaysTop=+1\n", true},
-        {"[TINTORA]\nAllwaysTop=7\n", true},    {"[TINTORA]\nAllwaysTop=-1\n", true},
-        {"[tintora]\nallwaystop=1\n", true},    {"[TINTORA]\nAllwaysTop=0\n", false},
-        {"[TINTORA]\nAllwaysTop=abc\n", false}, {"[TINTORA]\nAllwaysTop=\n", false},
-        {"[TINTORA]\nOther=1\n", false},        {"[OTHER]\nAllwaysTop=1\n", false},
+        {"[TINTORA]\nAllwaysTop=1\n", true},
+        {"[TINTORA]\nAllwaysTop= 1\n", true},
+        {"[TINTORA]\nAllwaysTop=\" 1\"\n", true},
+        {"[TINTORA]\nAllwaysTop=+1\n", true},
+        {"[TINTORA]\nAllwaysTop=7\n", true},
+        {"[TINTORA]\nAllwaysTop=-1\n", true},
+        {"[tintora]\nallwaystop=1\n", true},
+        {"[TINTORA]\nAllwaysTop=0\n", false},
+        {"[TINTORA]\nAllwaysTop=abc\n", false},
+        {"[TINTORA]\nAllwaysTop=\n", false},
+        {"[TINTORA]\nOther=1\n", false},
+        {"[OTHER]\nAllwaysTop=1\n", false},
         {nullptr, false},
     };
     for (const Case& c : cases) {
@@ -295,8 +283,7 @@ TEST_F(AppTest, AlwaysOnTopIsReadAtStart)
     }
 }
 
-TEST_F(AppTest, UnreadableSettingsReadAsOffAndStayUndamaged)
-{
+TEST_F(AppTest, UnreadableSettingsReadAsOffAndStayUndamaged) {
     // A folder in the file's place.
     settings_.Clear();
     fs::create_directory(settings_.Path());
@@ -308,16 +295,14 @@ TEST_F(AppTest, UnreadableSettingsReadAsOffAndStayUndamaged)
 
     // Binary garbage.
     std::string garbage;
-    for (int i = 0; i < 2000; ++i)
-        garbage.push_back((char)(i * 131 % 251));
+    for (int i = 0; i < 2000; ++i) garbage.push_back((char)(i * 131 % 251));
     settings_.Write(garbage);
     hl::Reset();
     RunMain({[](CMainDialog& dlg) { EXPECT_FALSE(IsTopmost(dlg.GetSafeHwnd())); }});
     EXPECT_EQ(settings_.Read(), garbage);
 }
 
-TEST_F(AppTest, IniFileReadsLongValuesWholeAndThrowsOnFailedWrites)
-{
+TEST_F(AppTest, IniFileReadsLongValuesWholeAndThrowsOnFailedWrites) {
     const std::string value(300, 'x');
     settings_.Write("[TINTORA]\nLong=" + value + "\nNum=  42abc\n");
     CIniFile ini(GetSettingsFilePath());
@@ -341,15 +326,13 @@ TEST_F(AppTest, IniFileReadsLongValuesWholeAndThrowsOnFailedWrites)
     EXPECT_EQ(settings_.Read(), before);
 }
 
-TEST_F(AppTest, SettingsPathIsBesideTheExecutable)
-{
+TEST_F(AppTest, SettingsPathIsBesideTheExecutable) {
     char exe[4096] = {};
     GetModuleFileNameA(NULL, exe, sizeof exe);
     EXPECT_EQ(fs::path((LPCTSTR)GetSettingsFilePath()), fs::path(exe).parent_path() / "cset.ini");
 }
 
-TEST_F(AppTest, TickingTheBoxWritesTheSettingThenChangesTheZOrder)
-{
+TEST_F(AppTest, TickingTheBoxWritesTheSettingThenChangesTheZOrder) {
     settings_.Clear();
     RunMain({
         [](CMainDialog& dlg) { ClickWindow(dlg.m_pageScreen.m_chkTopMost.GetSafeHwnd()); },
@@ -368,8 +351,7 @@ TEST_F(AppTest, TickingTheBoxWritesTheSettingThenChangesTheZOrder)
     });
 }
 
-TEST_F(AppTest, AFailedWriteIsReportedAndChangesNothing)
-{
+TEST_F(AppTest, AFailedWriteIsReportedAndChangesNothing) {
     const std::string text = "; mine\n[TINTORA]\nAllwaysTop=0\n";
     settings_.Write(text);
     chmod(settings_.Path().c_str(), 0444);
@@ -381,8 +363,7 @@ TEST_F(AppTest, AFailedWriteIsReportedAndChangesNothing)
                 HWND box = GetActiveWindow();
                 ASSERT_NE(box, nullptr);
                 for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-                    if (Text(c).find("出错") != std::string::npos)
-                        message = Text(c);
+                    if (Text(c).find("出错") != std::string::npos) message = Text(c);
                 hl::Tap(VK_RETURN);
             });
             ClickWindow(dlg.m_pageScreen.m_chkTopMost.GetSafeHwnd());
@@ -403,8 +384,7 @@ struct Mixed {
     COLORREF swatch;
 };
 
-Mixed ReadMixer(CMainDialog& dlg)
-{
+Mixed ReadMixer(CMainDialog& dlg) {
     CPropertyPageRGB& page = dlg.m_pageRgb;
     CRect rc;
     page.m_wndSwatch.GetClientRect(&rc);
@@ -412,21 +392,18 @@ Mixed ReadMixer(CMainDialog& dlg)
             ClientPixel(page.m_wndSwatch.GetSafeHwnd(), rc.Width() / 2, rc.Height() / 2)};
 }
 
-TEST_F(AppTest, RgbMixerFollowsKeysAndDrags)
-{
+TEST_F(AppTest, RgbMixerFollowsKeysAndDrags) {
     struct Step {
         int slider;
         UINT key;
         COLORREF want;
     } const keys[] = {
-        {IDC_SLIDER_RED, VK_END, RGB(255, 0, 0)},     {IDC_SLIDER_GREEN, VK_RIGHT, RGB(255, 1, 0)},
-        {IDC_SLIDER_GREEN, VK_NEXT, RGB(255, 52, 0)}, {IDC_SLIDER_BLUE, VK_END, RGB(255, 52, 255)},
+        {IDC_SLIDER_RED, VK_END, RGB(255, 0, 0)},      {IDC_SLIDER_GREEN, VK_RIGHT, RGB(255, 1, 0)},
+        {IDC_SLIDER_GREEN, VK_NEXT, RGB(255, 52, 0)},  {IDC_SLIDER_BLUE, VK_END, RGB(255, 52, 255)},
         {IDC_SLIDER_BLUE, VK_LEFT, RGB(255, 52, 254)}, {IDC_SLIDER_RED, VK_HOME, RGB(0, 52, 254)},
     };
     std::vector<std::function<void(CMainDialog&)>> steps;
-    steps.push_back([](CMainDialog& dlg) {
-        ClickWindow(dlg.m_btnRgb.GetSafeHwnd());
-    });
+    steps.push_back([](CMainDialog& dlg) { ClickWindow(dlg.m_btnRgb.GetSafeHwnd()); });
     steps.push_back([](CMainDialog& dlg) {
         Mixed m = ReadMixer(dlg);
         EXPECT_EQ(m.html, "#000000");
@@ -481,20 +458,22 @@ TEST_F(AppTest, RgbMixerFollowsKeysAndDrags)
 
 // A desktop whose pixel (x, y) is RGB(x % 256, y % 256, (x / 256) * 16 + y / 256): every pixel of
 // a 256 x 256 block differs from its neighbours.
-std::vector<uint32_t> Gradient(int w, int h)
-{
+std::vector<uint32_t> Gradient(int w, int h) {
     std::vector<uint32_t> px((size_t)w * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             px[(size_t)y * w + x] = (uint32_t)((x % 256) << 16 | (y % 256) << 8 | ((x / 256) * 16 + y / 256));
     return px;
 }
-COLORREF GradientAt(int x, int y) { return RGB(x % 256, y % 256, (x / 256) * 16 + y / 256); }
+COLORREF GradientAt(int x, int y) {
+    return RGB(x % 256, y % 256, (x / 256) * 16 + y / 256);
+}
 
-HWND Magnifier(CMainDialog& dlg) { return dlg.m_pageScreen.m_dlgMagnifier.GetSafeHwnd(); }
+HWND Magnifier(CMainDialog& dlg) {
+    return dlg.m_pageScreen.m_dlgMagnifier.GetSafeHwnd();
+}
 
-TEST_F(AppTest, PickTakesTheColourUnderTheCursor)
-{
+TEST_F(AppTest, PickTakesTheColourUnderTheCursor) {
     hl::SetDesktop(Gradient(1280, 1024), 1280, 1024);
     RunMain({
         [](CMainDialog& dlg) {
@@ -508,14 +487,17 @@ TEST_F(AppTest, PickTakesTheColourUnderTheCursor)
             EXPECT_TRUE(IsTopmost(mag));
             RECT rc = WindowRect(mag);
             RECT want = {1280 - 133, 3, 1280 - 3, 133};
-            EXPECT_TRUE(EqualRect(&rc, &want)) << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+            EXPECT_TRUE(EqualRect(&rc, &want))
+                << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
             hl::MovePointer(300, 400);
             hl::GlobalKey(VK_LCONTROL, true);
             hl::GlobalKey(VK_LCONTROL, false);
         },
         [](CMainDialog& dlg) {
-            EXPECT_EQ(Text(dlg.m_pageScreen.m_editHtml.GetSafeHwnd()), std::string(FormatHtmlColor(GradientAt(300, 400))));
-            EXPECT_EQ(Text(dlg.m_pageScreen.m_editRgb.GetSafeHwnd()), std::string(FormatRgbColor(GradientAt(300, 400))));
+            EXPECT_EQ(Text(dlg.m_pageScreen.m_editHtml.GetSafeHwnd()),
+                      std::string(FormatHtmlColor(GradientAt(300, 400))));
+            EXPECT_EQ(Text(dlg.m_pageScreen.m_editRgb.GetSafeHwnd()),
+                      std::string(FormatRgbColor(GradientAt(300, 400))));
             EXPECT_TRUE(dlg.IsWindowVisible());
             EXPECT_TRUE(IsTopmost(dlg.GetSafeHwnd()));
             EXPECT_EQ(GetForegroundWindow(), dlg.GetSafeHwnd());
@@ -526,13 +508,13 @@ TEST_F(AppTest, PickTakesTheColourUnderTheCursor)
             hl::GlobalKey(VK_RCONTROL, false);
         },
         [](CMainDialog& dlg) {
-            EXPECT_EQ(Text(dlg.m_pageScreen.m_editHtml.GetSafeHwnd()), std::string(FormatHtmlColor(GradientAt(300, 400))));
+            EXPECT_EQ(Text(dlg.m_pageScreen.m_editHtml.GetSafeHwnd()),
+                      std::string(FormatHtmlColor(GradientAt(300, 400))));
         },
     });
 }
 
-TEST_F(AppTest, PickOverTheMagnifierReadsItsOwnPicture)
-{
+TEST_F(AppTest, PickOverTheMagnifierReadsItsOwnPicture) {
     hl::SetDesktopColor(RGB(1, 2, 171));
     hl::TakeClock();
     RunMain({
@@ -553,8 +535,7 @@ TEST_F(AppTest, PickOverTheMagnifierReadsItsOwnPicture)
 
 // Steps for a pointer move followed by one timer tick: the move is taken in before the tick.
 void MoveThenTick(std::vector<std::function<void(CMainDialog&)>>& steps, int x, int y,
-                  std::function<void(CMainDialog&)> check)
-{
+                  std::function<void(CMainDialog&)> check) {
     steps.push_back([x, y](CMainDialog&) { hl::MovePointer(x, y); });
     steps.push_back([check](CMainDialog& dlg) {
         hl::AdvanceClock(200);
@@ -562,16 +543,16 @@ void MoveThenTick(std::vector<std::function<void(CMainDialog&)>>& steps, int x, 
     });
 }
 
-void PressCtrl(CMainDialog&)
-{
+void PressCtrl(CMainDialog&) {
     hl::GlobalKey(VK_LCONTROL, true);
     hl::GlobalKey(VK_LCONTROL, false);
 }
 
-void StartPick(CMainDialog& dlg) { ClickWindow(::GetDlgItem(dlg.m_pageScreen.GetSafeHwnd(), IDC_START_PICK)); }
+void StartPick(CMainDialog& dlg) {
+    ClickWindow(::GetDlgItem(dlg.m_pageScreen.GetSafeHwnd(), IDC_START_PICK));
+}
 
-TEST_F(AppTest, MagnifierDodgesTheCursorWithinOneTick)
-{
+TEST_F(AppTest, MagnifierDodgesTheCursorWithinOneTick) {
     hl::TakeClock();
     auto left = [](CMainDialog& dlg) { return WindowRect(Magnifier(dlg)).left; };
     std::vector<std::function<void(CMainDialog&)>> steps = {StartPick};
@@ -599,8 +580,7 @@ TEST_F(AppTest, MagnifierDodgesTheCursorWithinOneTick)
     RunMain(steps);
 }
 
-TEST_F(AppTest, MagnifierShowsTheSourceTenTimesWithTheCursorOutlined)
-{
+TEST_F(AppTest, MagnifierShowsTheSourceTenTimesWithTheCursorOutlined) {
     hl::SetDesktop(Gradient(1280, 1024), 1280, 1024);
     hl::TakeClock();
     const int cx = 500, cy = 300;
@@ -612,7 +592,8 @@ TEST_F(AppTest, MagnifierShowsTheSourceTenTimesWithTheCursorOutlined)
         // Each source pixel is a 10 x 10 block; probe block centres away from the frames.
         for (int j = 1; j <= 11; ++j)
             for (int i = 1; i <= 11; ++i)
-                EXPECT_EQ(ClientPixel(mag, 10 * i + 4, 10 * j + 4), GradientAt(cx - 6 + i, cy - 6 + j)) << i << "," << j;
+                EXPECT_EQ(ClientPixel(mag, 10 * i + 4, 10 * j + 4), GradientAt(cx - 6 + i, cy - 6 + j))
+                    << i << "," << j;
         // The frame: grey at x = 1, white at x = 2.
         EXPECT_EQ(ClientPixel(mag, 1, 40), RGB(128, 128, 128));
         EXPECT_EQ(ClientPixel(mag, 2, 40), RGB(255, 255, 255));
@@ -636,15 +617,13 @@ TEST_F(AppTest, MagnifierShowsTheSourceTenTimesWithTheCursorOutlined)
     RunMain(steps);
 }
 
-TEST_F(AppTest, MagnifierRepaintsLeakNoGdiObjects)
-{
+TEST_F(AppTest, MagnifierRepaintsLeakNoGdiObjects) {
     hl::TakeClock();
     DWORD before = 0;
     std::vector<std::function<void(CMainDialog&)>> steps = {StartPick};
     MoveThenTick(steps, 400, 500, [&](CMainDialog&) {});
     steps.push_back([&](CMainDialog&) { before = W32GetGdiObjectCount(0); });
-    for (int i = 1; i <= 1000; ++i)
-        MoveThenTick(steps, 400 + i % 300, 500 + i % 7, [](CMainDialog&) {});
+    for (int i = 1; i <= 1000; ++i) MoveThenTick(steps, 400 + i % 300, 500 + i % 7, [](CMainDialog&) {});
     steps.push_back([&](CMainDialog& dlg) {
         EXPECT_EQ(W32GetGdiObjectCount(0), before);
         EXPECT_TRUE(::IsWindowVisible(Magnifier(dlg)));
@@ -653,8 +632,7 @@ TEST_F(AppTest, MagnifierRepaintsLeakNoGdiObjects)
     RunMain(steps);
 }
 
-TEST_F(AppTest, ScreenshotsOfThePages)
-{
+TEST_F(AppTest, ScreenshotsOfThePages) {
     RunMain({
         [](CMainDialog& dlg) { hl::SaveWindowScreenshot(dlg.GetSafeHwnd(), "app-page-screen.png"); },
         [](CMainDialog& dlg) { ClickWindow(dlg.m_btnRgb.GetSafeHwnd()); },
@@ -668,7 +646,8 @@ TEST_F(AppTest, ScreenshotsOfThePages)
             for (CWnd* page : {(CWnd*)&dlg.m_pageTintora, (CWnd*)&dlg.m_pageRgb, (CWnd*)&dlg.m_pageScreen,
                                (CWnd*)&dlg.m_pageAbout}) {
                 RECT pr = WindowRect(page->GetSafeHwnd());
-                for (HWND c = ::GetWindow(page->GetSafeHwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+                for (HWND c = ::GetWindow(page->GetSafeHwnd(), GW_CHILD); c;
+                     c = ::GetWindow(c, GW_HWNDNEXT)) {
                     RECT cr = WindowRect(c), u;
                     UnionRect(&u, &pr, &cr);
                     EXPECT_TRUE(EqualRect(&u, &pr)) << "item " << ::GetDlgCtrlID(c) << " leaves its page";

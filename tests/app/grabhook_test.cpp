@@ -16,48 +16,40 @@ namespace {
 
 std::vector<UINT> g_messages;  // WM_PICK_KEY and WM_KEYDOWN (as 0x10000 + key) in arrival order
 
-LRESULT CALLBACK RecordProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_PICK_KEY)
-        g_messages.push_back(WM_PICK_KEY);
-    if (msg == WM_KEYDOWN)
-        g_messages.push_back(0x10000 + (UINT)wParam);
+LRESULT CALLBACK RecordProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PICK_KEY) g_messages.push_back(WM_PICK_KEY);
+    if (msg == WM_KEYDOWN) g_messages.push_back(0x10000 + (UINT)wParam);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
 class GrabhookTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         hl::Reset();
         WNDCLASSA wc = {};
         wc.lpfnWndProc = RecordProc;
         wc.lpszClassName = "GrabhookTestWindow";
         RegisterClassA(&wc);
-        hwnd_ = CreateWindowExA(0, "GrabhookTestWindow", "target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
-                                NULL, NULL, NULL, NULL);
+        hwnd_ = CreateWindowExA(0, "GrabhookTestWindow", "target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                200, 100, NULL, NULL, NULL, NULL);
         ASSERT_NE(hwnd_, nullptr);
         SetFocus(hwnd_);
         hl::RunUntilIdle();
         g_messages.clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         UninstallHOOK();
         DestroyWindow(hwnd_);
     }
-    size_t Picks() const
-    {
+    size_t Picks() const {
         size_t n = 0;
-        for (UINT m : g_messages)
-            n += m == WM_PICK_KEY;
+        for (UINT m : g_messages) n += m == WM_PICK_KEY;
         return n;
     }
     HWND hwnd_ = nullptr;
 };
 
-TEST_F(GrabhookTest, OnePickPerPressEdgeOfEitherCtrl)
-{
+TEST_F(GrabhookTest, OnePickPerPressEdgeOfEitherCtrl) {
     ASSERT_TRUE(InstallHOOK(hwnd_));
     struct Step {
         UINT vk;
@@ -66,9 +58,9 @@ TEST_F(GrabhookTest, OnePickPerPressEdgeOfEitherCtrl)
     } const steps[] = {
         {VK_LCONTROL, true, 1},  {VK_LCONTROL, true, 1},  {VK_LCONTROL, true, 1},  // auto-repeat
         {VK_LCONTROL, false, 1}, {VK_LCONTROL, false, 1},                          // a second release
-        {VK_RCONTROL, true, 2},  {VK_LCONTROL, true, 3},  {VK_RCONTROL, false, 3},
-        {VK_LCONTROL, false, 3}, {VK_CONTROL, true, 4},   {VK_CONTROL, false, 4},
-        {VK_SHIFT, true, 4},     {'A', true, 4},          {'A', false, 4},  {VK_SHIFT, false, 4},
+        {VK_RCONTROL, true, 2},  {VK_LCONTROL, true, 3},  {VK_RCONTROL, false, 3}, {VK_LCONTROL, false, 3},
+        {VK_CONTROL, true, 4},   {VK_CONTROL, false, 4},  {VK_SHIFT, true, 4},     {'A', true, 4},
+        {'A', false, 4},         {VK_SHIFT, false, 4},
     };
     for (const Step& s : steps) {
         hl::GlobalKey(s.vk, s.down);
@@ -77,8 +69,7 @@ TEST_F(GrabhookTest, OnePickPerPressEdgeOfEitherCtrl)
     }
 }
 
-TEST_F(GrabhookTest, NothingArrivesAfterUninstall)
-{
+TEST_F(GrabhookTest, NothingArrivesAfterUninstall) {
     ASSERT_TRUE(InstallHOOK(hwnd_));
     EXPECT_TRUE(InstallHOOK(hwnd_));  // twice is harmless
     // Presses seen by the hook but not yet handled are dropped by UninstallHOOK.
@@ -104,16 +95,14 @@ TEST_F(GrabhookTest, NothingArrivesAfterUninstall)
     EXPECT_EQ(Picks(), 1u);
 }
 
-TEST_F(GrabhookTest, TheKeyStillReachesTheFocusedWindow)
-{
+TEST_F(GrabhookTest, TheKeyStillReachesTheFocusedWindow) {
     ASSERT_TRUE(InstallHOOK(hwnd_));
     hl::Key(VK_CONTROL, true);
     hl::Key(VK_CONTROL, false);
     hl::RunUntilIdle();
     EXPECT_EQ(Picks(), 1u);
     bool keyDown = false;
-    for (UINT m : g_messages)
-        keyDown |= m == 0x10000 + VK_CONTROL;
+    for (UINT m : g_messages) keyDown |= m == 0x10000 + VK_CONTROL;
     EXPECT_TRUE(keyDown) << "the Ctrl key did not reach the window in front";
 }
 

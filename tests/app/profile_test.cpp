@@ -24,52 +24,44 @@ namespace {
 
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/tintora-profile-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         chmod(dir_.c_str(), 0755);
         path_ = dir_ + "/cset.ini";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ec;
         fs::permissions(dir_, fs::perms::all, ec);
         fs::remove_all(dir_, ec);
     }
     void Put(const std::string& bytes) { Put(path_, bytes); }
-    static void Put(const std::string& p, const std::string& bytes)
-    {
+    static void Put(const std::string& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    static std::string Get(const std::string& p)
-    {
+    static std::string Get(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
-    std::string Read(const char* section, const char* key, const char* def = "dflt", DWORD size = 256)
-    {
+    std::string Read(const char* section, const char* key, const char* def = "dflt", DWORD size = 256) {
         std::string buf(size + 1, '\x7f');
         DWORD n = GetPrivateProfileStringA(section, key, def, buf.data(), size, path_.c_str());
         EXPECT_EQ(buf[n], '\0');
         return buf.substr(0, n);
     }
     // Files other than cset.ini in the folder: a failed write must leave no temporary behind.
-    size_t OtherFiles() const
-    {
+    size_t OtherFiles() const {
         size_t n = 0;
-        for (auto& e : fs::directory_iterator(dir_))
-            n += e.path().filename() != "cset.ini";
+        for (auto& e : fs::directory_iterator(dir_)) n += e.path().filename() != "cset.ini";
         return n;
     }
     std::string dir_, path_;
 };
 
-TEST_F(ProfileTest, ReadsValuesTable)
-{
+TEST_F(ProfileTest, ReadsValuesTable) {
     Put("; comment=1\n"
         "top=before any section\n"
         "[Other]\nAllwaysTop=9\n"
@@ -90,35 +82,32 @@ TEST_F(ProfileTest, ReadsValuesTable)
         const char* def;
         const char* want;
     } cases[] = {
-        {"TINTORA", "AllwaysTop", "d", "1"},        // case and blanks ignored, first key wins
-        {"  TINTORA ", " AllwaysTop ", "d", "1"},   // blanks around the arguments too
+        {"TINTORA", "AllwaysTop", "d", "1"},       // case and blanks ignored, first key wins
+        {"  TINTORA ", " AllwaysTop ", "d", "1"},  // blanks around the arguments too
         {"TINTORA", "spaced key", "d", "a b  c"},  // inner blanks kept
         {"TINTORA", "Empty", "d", ""},             // present but empty: not the default
         {"TINTORA", "Quoted", "d", "  q  "},       // matching quotes removed
         {"TINTORA", "Single", "d", "x"},
-        {"TINTORA", "Half", "d", "\"x"},           // unmatched quote kept
+        {"TINTORA", "Half", "d", "\"x"},  // unmatched quote kept
         {"TINTORA", "NoEquals", "d", ""},
-        {"TINTORA", "Later", "d", "d"},            // only the first header of a name counts
+        {"TINTORA", "Later", "d", "d"},  // only the first header of a name counts
         {"Other", "AllwaysTop", "d", "9"},
         {"Crlf", "Key", "d", "v"},                 // no '\r' in the value
         {"TINTORA", "Missing", "dflt  ", "dflt"},  // default without trailing blanks
         {"Nope", "AllwaysTop", nullptr, ""},       // NULL default is ""
         {"TINTORA", "; comment", "d", "d"},
-        {"", "top", "d", "d"},                     // lines before any section are in none
+        {"", "top", "d", "d"},  // lines before any section are in none
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Read(c.section, c.key, c.def), c.want) << c.section << "/" << c.key;
+    for (const Case& c : cases) EXPECT_EQ(Read(c.section, c.key, c.def), c.want) << c.section << "/" << c.key;
 }
 
-TEST_F(ProfileTest, MissingFileGivesDefault)
-{
+TEST_F(ProfileTest, MissingFileGivesDefault) {
     EXPECT_EQ(Read("TINTORA", "AllwaysTop", "0"), "0");
     EXPECT_EQ(GetPrivateProfileIntA("TINTORA", "AllwaysTop", 5, path_.c_str()), 5u);
     EXPECT_FALSE(fs::exists(path_));
 }
 
-TEST_F(ProfileTest, CutValueReturnsSizeMinusOneSoAGrowingReadGetsItWhole)
-{
+TEST_F(ProfileTest, CutValueReturnsSizeMinusOneSoAGrowingReadGetsItWhole) {
     const std::string value(300, 'v');
     Put("[TINTORA]\nLong=" + value + "\n");
     EXPECT_EQ(Read("TINTORA", "Long", "", 256), value.substr(0, 255));
@@ -130,8 +119,7 @@ TEST_F(ProfileTest, CutValueReturnsSizeMinusOneSoAGrowingReadGetsItWhole)
     for (;;) {
         buf.assign(size, 0);
         n = GetPrivateProfileStringA("TINTORA", "Long", "", buf.data(), size, path_.c_str());
-        if (n != size - 1)
-            break;
+        if (n != size - 1) break;
         size += 256;
     }
     EXPECT_EQ(buf.substr(0, n), value);
@@ -143,8 +131,7 @@ TEST_F(ProfileTest, CutValueReturnsSizeMinusOneSoAGrowingReadGetsItWhole)
     EXPECT_EQ(one, 'x');
 }
 
-TEST_F(ProfileTest, NullSectionOrKeyListsNames)
-{
+TEST_F(ProfileTest, NullSectionOrKeyListsNames) {
     Put("[A]\nk1=1\n;c\nk2=2\n\n[Bb]\n[C]\nx=\n");
     char buf[64];
     DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buf, sizeof buf, path_.c_str());
@@ -157,14 +144,22 @@ TEST_F(ProfileTest, NullSectionOrKeyListsNames)
     EXPECT_EQ(std::string(buf, 5), std::string("A\0B\0\0", 5));
 }
 
-TEST_F(ProfileTest, IntReadsLikeAtoi)
-{
+TEST_F(ProfileTest, IntReadsLikeAtoi) {
     struct Case {
         const char* value;  // nullptr: no key at all
         UINT want;
     } cases[] = {
-        {"1", 1}, {" 1", 1}, {"+1", 1}, {"7", 7}, {"-1", (UINT)-1}, {"12abc", 12},
-        {"0", 0}, {"abc", 0}, {"", 42}, {nullptr, 42}, {"99999999999", 2147483647u},
+        {"1", 1},
+        {" 1", 1},
+        {"+1", 1},
+        {"7", 7},
+        {"-1", (UINT)-1},
+        {"12abc", 12},
+        {"0", 0},
+        {"abc", 0},
+        {"", 42},
+        {nullptr, 42},
+        {"99999999999", 2147483647u},
     };
     for (const Case& c : cases) {
         Put(c.value ? std::string("[TINTORA]\nAllwaysTop=") + c.value + "\n" : "[TINTORA]\n");
@@ -173,8 +168,7 @@ TEST_F(ProfileTest, IntReadsLikeAtoi)
     }
 }
 
-TEST_F(ProfileTest, WritesKeepEveryOtherLine)
-{
+TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
     using namespace std::string_literals;
     const std::optional<std::string> none;
     struct Case {
@@ -201,8 +195,7 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine)
     };
     for (const Case& c : cases) {
         fs::remove(path_);
-        if (c.before)
-            Put(*c.before);
+        if (c.before) Put(*c.before);
         EXPECT_TRUE(WritePrivateProfileStringA(c.section, c.key, c.value, path_.c_str())) << c.name;
         if (c.after)
             EXPECT_EQ(Get(path_), *c.after) << c.name;
@@ -212,8 +205,7 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine)
     }
 }
 
-TEST_F(ProfileTest, WrittenValueIsReadBack)
-{
+TEST_F(ProfileTest, WrittenValueIsReadBack) {
     ASSERT_TRUE(WritePrivateProfileStringA("TINTORA", "AllwaysTop", "1", path_.c_str()));
     EXPECT_EQ(GetPrivateProfileIntA("TINTORA", "AllwaysTop", 0, path_.c_str()), 1u);
     ASSERT_TRUE(WritePrivateProfileStringA("TINTORA", "AllwaysTop", "0", path_.c_str()));
@@ -221,8 +213,7 @@ TEST_F(ProfileTest, WrittenValueIsReadBack)
     EXPECT_EQ(Get(path_), "[TINTORA]\nAllwaysTop=0\n");
 }
 
-TEST_F(ProfileTest, FolderAndGarbageReadAsDefaultsAndStayUndamaged)
-{
+TEST_F(ProfileTest, FolderAndGarbageReadAsDefaultsAndStayUndamaged) {
     fs::create_directory(path_);
     Put(path_ + "/inside", "keep");
     EXPECT_EQ(Read("TINTORA", "AllwaysTop", "0"), "0");
@@ -233,16 +224,14 @@ TEST_F(ProfileTest, FolderAndGarbageReadAsDefaultsAndStayUndamaged)
     fs::remove_all(path_);
 
     std::string garbage;
-    for (int i = 0; i < 4096; ++i)
-        garbage.push_back((char)((i * 7919 + 13) % 256));
+    for (int i = 0; i < 4096; ++i) garbage.push_back((char)((i * 7919 + 13) % 256));
     Put(garbage);
     EXPECT_EQ(Read("TINTORA", "AllwaysTop", "0"), "0");
     EXPECT_EQ(GetPrivateProfileIntA("TINTORA", "AllwaysTop", 0, path_.c_str()), 0u);
     EXPECT_EQ(Get(path_), garbage);
 }
 
-TEST_F(ProfileTest, ReadOnlyFileFailsAndKeepsItsBytes)
-{
+TEST_F(ProfileTest, ReadOnlyFileFailsAndKeepsItsBytes) {
     const std::string text = "[TINTORA]\nAllwaysTop=0\n";
     Put(text);
     chmod(path_.c_str(), 0444);
@@ -253,8 +242,7 @@ TEST_F(ProfileTest, ReadOnlyFileFailsAndKeepsItsBytes)
     EXPECT_EQ(OtherFiles(), 0u);
 }
 
-TEST_F(ProfileTest, KeepsModeAndWritesThroughSymlink)
-{
+TEST_F(ProfileTest, KeepsModeAndWritesThroughSymlink) {
     Put("[A]\na=1\n");
     chmod(path_.c_str(), 0640);
     std::string link = dir_ + "/link.ini";
@@ -267,8 +255,7 @@ TEST_F(ProfileTest, KeepsModeAndWritesThroughSymlink)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(ProfileTest, LineBreaksInArgumentsAreRejected)
-{
+TEST_F(ProfileTest, LineBreaksInArgumentsAreRejected) {
     EXPECT_FALSE(WritePrivateProfileStringA("A", "a", "1\n[Evil]\nx=1", path_.c_str()));
     EXPECT_FALSE(WritePrivateProfileStringA("A\n", "a", "1", path_.c_str()));
     EXPECT_FALSE(fs::exists(path_));
@@ -277,18 +264,15 @@ TEST_F(ProfileTest, LineBreaksInArgumentsAreRejected)
 // Runs `body` in a child process (for limits and identities the test process must not take on)
 // and returns its exit status.
 template <class F>
-int InChild(F body)
-{
+int InChild(F body) {
     pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
+    if (pid == 0) _exit(body());
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-TEST_F(ProfileTest, FullDiskLeavesTheOldFile)
-{
+TEST_F(ProfileTest, FullDiskLeavesTheOldFile) {
     const std::string text = "[TINTORA]\nAllwaysTop=0\n" + std::string(100, ';') + "\n";
     Put(text);
     // A file-size limit below the new file's size makes every write past it fail as on a full disk.
@@ -304,16 +288,14 @@ TEST_F(ProfileTest, FullDiskLeavesTheOldFile)
     EXPECT_EQ(OtherFiles(), 0u);
 }
 
-TEST_F(ProfileTest, FolderWithoutWritePermissionFails)
-{
+TEST_F(ProfileTest, FolderWithoutWritePermissionFails) {
     const std::string text = "[TINTORA]\nAllwaysTop=0\n";
     Put(text);
     chmod(path_.c_str(), 0666);
     chmod(dir_.c_str(), 0555);
     // As an ordinary user: the superuser may write into any folder.
     int rc = InChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            return 3;
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
         return WritePrivateProfileStringA("TINTORA", "AllwaysTop", "1", path_.c_str()) ? 1 : 0;
     });
     EXPECT_EQ(rc, 0);

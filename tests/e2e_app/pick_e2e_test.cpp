@@ -6,15 +6,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-#include <cstring>
-#include <iostream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -29,8 +29,12 @@ using namespace std::chrono_literals;
 namespace {
 
 // Dialog base units of every template: 6 x 12 pixels.
-int DuX(int x) { return (x * 6 + 2) / 4; }
-int DuY(int y) { return (y * 12 + 4) / 8; }
+int DuX(int x) {
+    return (x * 6 + 2) / 4;
+}
+int DuY(int y) {
+    return (y * 12 + 4) / 8;
+}
 
 class Process {
 public:
@@ -39,26 +43,21 @@ public:
     Process& operator=(const Process&) = delete;
     ~Process() { Stop(); }
 
-    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log)
-    {
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& log) {
         std::vector<char*> args, envp;
-        for (auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
+        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         // The given variables replace those of the same name (DISPLAY above all).
         std::vector<std::string> envStore;
         for (char** e = environ; *e; ++e) {
             std::string var = *e;
             bool replaced = false;
-            for (auto& x : env)
-                replaced |= var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-            if (!replaced && var.rfind("TINTORA_BACKEND=", 0) != 0)
-                envStore.push_back(var);
+            for (auto& x : env) replaced |= var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+            if (!replaced && var.rfind("TINTORA_BACKEND=", 0) != 0) envStore.push_back(var);
         }
-        for (auto& e : env)
-            envStore.push_back(e);
-        for (auto& e : envStore)
-            envp.push_back(const_cast<char*>(e.c_str()));
+        for (auto& e : env) envStore.push_back(e);
+        for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
@@ -67,13 +66,11 @@ public:
         posix_spawn_file_actions_adddup2(&fa, 1, 2);
         int rc = posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), envp.data());
         posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0)
-            pid_ = -1;
+        if (rc != 0) pid_ = -1;
         return rc == 0;
     }
     // Waits for the process to end on its own; its exit status, or nullopt on time-out.
-    std::optional<int> Wait(std::chrono::milliseconds timeout)
-    {
+    std::optional<int> Wait(std::chrono::milliseconds timeout) {
         auto end = std::chrono::steady_clock::now() + timeout;
         while (pid_ > 0) {
             int status = 0;
@@ -82,21 +79,15 @@ public:
                 pid_ = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
-            if (std::chrono::steady_clock::now() > end)
-                return std::nullopt;
+            if (std::chrono::steady_clock::now() > end) return std::nullopt;
             std::this_thread::sleep_for(20ms);
         }
         return std::nullopt;
     }
-    bool Running()
-    {
-        return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
-    }
+    bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
     pid_t Pid() const { return pid_; }
-    void Stop()
-    {
-        if (pid_ <= 0)
-            return;
+    void Stop() {
+        if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         if (!Wait(3000ms)) {
             kill(pid_, SIGKILL);
@@ -111,23 +102,18 @@ private:
 
 // Runs a command to its end with a time limit; its standard output, or nullopt on failure.
 std::optional<std::string> RunCommand(const std::vector<std::string>& argv, const std::string& display,
-                               std::chrono::milliseconds timeout = 10000ms)
-{
+                                      std::chrono::milliseconds timeout = 10000ms) {
     int fds[2];
-    if (pipe(fds) != 0)
-        return std::nullopt;
+    if (pipe(fds) != 0) return std::nullopt;
     std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e)
-        if (strncmp(*e, "DISPLAY=", 8) != 0)
-            envStore.push_back(*e);
+        if (strncmp(*e, "DISPLAY=", 8) != 0) envStore.push_back(*e);
     envStore.push_back("DISPLAY=" + display);
     std::vector<char*> envp;
-    for (auto& e : envStore)
-        envp.push_back(const_cast<char*>(e.c_str()));
+    for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -151,12 +137,10 @@ std::optional<std::string> RunCommand(const std::vector<std::string>& argv, cons
     while (!done) {
         char buf[4096];
         ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0)
-            out.append(buf, (size_t)n);
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
         if (waitpid(pid, &status, WNOHANG) == pid) {
             done = true;
-            while ((n = read(fds[0], buf, sizeof buf)) > 0)
-                out.append(buf, (size_t)n);
+            while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
         } else if (std::chrono::steady_clock::now() > end) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -167,25 +151,20 @@ std::optional<std::string> RunCommand(const std::vector<std::string>& argv, cons
         }
     }
     close(fds[0]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return out;
 }
 
-std::string Trim(std::string s)
-{
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s;
 }
 
 template <class F>
-bool WaitFor(F cond, std::chrono::milliseconds timeout = 5000ms)
-{
+bool WaitFor(F cond, std::chrono::milliseconds timeout = 5000ms) {
     auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-        if (cond())
-            return true;
+        if (cond()) return true;
         std::this_thread::sleep_for(50ms);
     }
     return cond();
@@ -197,25 +176,22 @@ struct Geometry {
 
 class PickE2E : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // The program lies beside this test in the build's bin folder.
         bin_ = fs::read_symlink("/proc/self/exe").parent_path();
-        if (!fs::exists(bin_ / "tintora"))
-            GTEST_SKIP() << "tintora is not built";
+        if (!fs::exists(bin_ / "tintora")) GTEST_SKIP() << "tintora is not built";
         char tmpl[] = "/tmp/tintora-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"})
-            fs::copy_file(bin_ / f, dir_ / f);
+        for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin_ / f, dir_ / f);
         log_ = (dir_ / "log.txt").string();
 
         // A free display number: no lock file and a server that starts.
         for (int n = 91; n < 120 && display_.empty(); ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
             std::string d = ":" + std::to_string(n);
-            if (!xvfb_.Start({"Xvfb", d, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"}, {}, log_))
+            if (!xvfb_.Start({"Xvfb", d, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"}, {},
+                             log_))
                 continue;
             if (WaitFor([&] { return RunCommand({"xdpyinfo"}, d, 2000ms).has_value(); }, 5000ms))
                 display_ = d;
@@ -230,8 +206,7 @@ protected:
         }));
         ASSERT_TRUE(RunCommand({"xsetroot", "-solid", "#0102AB"}, display_));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         app_.Stop();
         wm_.Stop();
         xvfb_.Stop();
@@ -249,28 +224,23 @@ protected:
     std::optional<std::string> X(const std::vector<std::string>& argv) { return RunCommand(argv, display_); }
 
     // Visible windows whose title is the main window's.
-    std::string MainWindow()
-    {
+    std::string MainWindow() {
         auto out = X({"xdotool", "search", "--onlyvisible", "--name", "^屏幕取色器$"});
-        if (!out)
-            return "";
+        if (!out) return "";
         std::istringstream in(*out);
         std::string id;
         in >> id;
         return id;
     }
-    Geometry GeometryOf(const std::string& id)
-    {
+    Geometry GeometryOf(const std::string& id) {
         Geometry g;
         auto out = X({"xdotool", "getwindowgeometry", "--shell", id});
-        if (!out)
-            return g;
+        if (!out) return g;
         std::istringstream in(*out);
         std::string line;
         while (std::getline(in, line)) {
             auto eq = line.find('=');
-            if (eq == std::string::npos)
-                continue;
+            if (eq == std::string::npos) continue;
             std::string k = line.substr(0, eq);
             int v = atoi(line.c_str() + eq + 1);
             if (k == "X")
@@ -285,32 +255,27 @@ protected:
         return g;
     }
     // A visible window of the program with exactly this size, or "".
-    std::string VisibleWindowOfSize(int w, int h, Geometry* where)
-    {
+    std::string VisibleWindowOfSize(int w, int h, Geometry* where) {
         auto out = X({"xdotool", "search", "--onlyvisible", "--class", "Tintora"});
-        if (!out)
-            return "";
+        if (!out) return "";
         std::istringstream in(*out);
         std::string id;
         while (in >> id) {
             Geometry g = GeometryOf(id);
             if (g.w == w && g.h == h) {
-                if (where)
-                    *where = g;
+                if (where) *where = g;
                 return id;
             }
         }
         return "";
     }
-    bool Above(const std::string& id)
-    {
+    bool Above(const std::string& id) {
         auto out = X({"xprop", "-id", id, "_NET_WM_STATE"});
         return out && out->find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }
     // Screen position of a point of the screen pick page given in dialog units. The main window's
     // client area is 280 x 237 units; its frame is as wide at the left, right and bottom.
-    std::pair<int, int> PagePoint(const Geometry& main, int xDu, int yDu)
-    {
+    std::pair<int, int> PagePoint(const Geometry& main, int xDu, int yDu) {
         int clientW = DuX(280), clientH = DuY(237);
         int border = (main.w - clientW) / 2;
         int clientX = main.x + border, clientY = main.y + main.h - border - clientH;
@@ -318,26 +283,26 @@ protected:
         int pageX = clientX + DuX(5) + 2, pageY = clientY + DuY(23) + 2;
         return {pageX + DuX(xDu), pageY + DuY(yDu)};
     }
-    void ClickAt(std::pair<int, int> p)
-    {
-        ASSERT_TRUE(X({"xdotool", "mousemove", std::to_string(p.first), std::to_string(p.second), "click", "1"}));
+    void ClickAt(std::pair<int, int> p) {
+        ASSERT_TRUE(
+            X({"xdotool", "mousemove", std::to_string(p.first), std::to_string(p.second), "click", "1"}));
     }
     // Selects the whole text of an edit box, copies it and reads the clipboard back (waiting
     // until it holds something other than `previous`).
-    std::string CopyEdit(const Geometry& main, int xDu, int yDu, const std::string& previous = "")
-    {
+    std::string CopyEdit(const Geometry& main, int xDu, int yDu, const std::string& previous = "") {
         ClickAt(PagePoint(main, xDu, yDu));
         X({"xdotool", "key", "Home", "shift+End", "ctrl+c"});
         std::string text;
-        WaitFor([&] {
-            auto out = X({"xclip", "-o", "-selection", "clipboard"});
-            text = out ? Trim(*out) : "";
-            return !text.empty() && text != previous;
-        }, 3000ms);
+        WaitFor(
+            [&] {
+                auto out = X({"xclip", "-o", "-selection", "clipboard"});
+                text = out ? Trim(*out) : "";
+                return !text.empty() && text != previous;
+            },
+            3000ms);
         return text;
     }
-    std::string ReadFile(const fs::path& p)
-    {
+    std::string ReadFile(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
@@ -349,8 +314,7 @@ protected:
     Process xvfb_, wm_, app_;
 };
 
-TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose)
-{
+TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose) {
     ASSERT_TRUE(app_.Start({(dir_ / "tintora").string()}, {"DISPLAY=" + display_}, log_));
     std::string main;
     ASSERT_TRUE(WaitFor([&] { return !(main = MainWindow()).empty(); }, 10000ms)) << "main window not found";
@@ -371,7 +335,8 @@ TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose)
     ASSERT_TRUE(X({"xdotool", "key", "ctrl"}));
     ASSERT_TRUE(WaitFor([&] { return !(main = MainWindow()).empty(); })) << "main window did not come back";
     EXPECT_TRUE(WaitFor([&] { return Above(main); })) << "not _NET_WM_STATE_ABOVE after the pick";
-    EXPECT_TRUE(WaitFor([&] { return VisibleWindowOfSize(130, 130, nullptr).empty(); })) << "magnifier still shown";
+    EXPECT_TRUE(WaitFor([&] { return VisibleWindowOfSize(130, 130, nullptr).empty(); }))
+        << "magnifier still shown";
     g = GeometryOf(main);
 
     // HTML box at (125,81) 126 x 15, RGB box at (125,104).
@@ -394,8 +359,7 @@ TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose)
     const std::string before = ReadFile(ini);
     auto files = [&] {
         size_t n = 0;
-        for (auto& e : fs::directory_iterator(dir_))
-            n += e.path().filename() != "log.txt";
+        for (auto& e : fs::directory_iterator(dir_)) n += e.path().filename() != "log.txt";
         return n;
     };
     const size_t fileCount = files();

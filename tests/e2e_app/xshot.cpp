@@ -12,11 +12,9 @@
 
 namespace {
 
-bool WritePng(const char* path, int w, int h, const std::vector<unsigned char>& rgb)
-{
+bool WritePng(const char* path, int w, int h, const std::vector<unsigned char>& rgb) {
     FILE* f = fopen(path, "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -28,19 +26,19 @@ bool WritePng(const char* path, int w, int h, const std::vector<unsigned char>& 
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < h; ++y)
-        png_write_row(png, const_cast<unsigned char*>(&rgb[(size_t)y * w * 3]));
+    for (int y = 0; y < h; ++y) png_write_row(png, const_cast<unsigned char*>(&rgb[(size_t)y * w * 3]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return fclose(f) == 0;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: xshot OUT.png [WINDOW-ID]\n");
         return 2;
@@ -58,19 +56,25 @@ int main(int argc, char** argv)
         Window win = (Window)strtoul(argv[2], nullptr, 0);
         XWindowAttributes wa;
         Window child;
-        if (!XGetWindowAttributes(dpy, win, &wa) || !XTranslateCoordinates(dpy, win, root, 0, 0, &x, &y, &child)) {
+        if (!XGetWindowAttributes(dpy, win, &wa) ||
+            !XTranslateCoordinates(dpy, win, root, 0, 0, &x, &y, &child)) {
             fprintf(stderr, "xshot: no such window\n");
             return 1;
         }
         w = wa.width;
         h = wa.height;
         // Keep the rectangle on the screen: a read past its edge fails.
-        if (x < 0) { w += x; x = 0; }
-        if (y < 0) { h += y; y = 0; }
+        if (x < 0) {
+            w += x;
+            x = 0;
+        }
+        if (y < 0) {
+            h += y;
+            y = 0;
+        }
         if (x + w > sw) w = sw - x;
         if (y + h > sh) h = sh - y;
-        if (w <= 0 || h <= 0)
-            return 1;
+        if (w <= 0 || h <= 0) return 1;
     }
     XImage* img = XGetImage(dpy, root, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
     if (!img) {
