@@ -728,6 +728,24 @@ TEST_F(UserTest, CaptureFocusCursorAndMinimise) {
     EXPECT_EQ(GetCursor(), nullptr);
     SetClassLongPtrA(a, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(cursor));
 
+    // Mouse tracking: hover after the pointer rests, leave when it goes.
+    hl::TakeClock();
+    TRACKMOUSEEVENT tme{sizeof tme, TME_HOVER | TME_LEAVE, b, 100};
+    POINT overB{5, 5};
+    ClientToScreen(b, &overB);
+    hl::MovePointer(overB.x, overB.y);
+    hl::RunUntilIdle();
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    g_log.clear();
+    hl::AdvanceClock(99);
+    EXPECT_TRUE(MessagesOf(b, {WM_SETCURSOR, WM_NCHITTEST}).empty());
+    hl::AdvanceClock(1);
+    EXPECT_EQ(MessagesOf(b, {WM_SETCURSOR, WM_NCHITTEST}), (std::vector<UINT>{WM_MOUSEHOVER}));
+    g_log.clear();
+    hl::MovePointer(400, 400);
+    hl::RunUntilIdle();
+    EXPECT_EQ(MessagesOf(b, {WM_SETCURSOR, WM_NCHITTEST}), (std::vector<UINT>{WM_MOUSELEAVE}));
+
     // Minimise and restore, by ShowWindow and by WM_SYSCOMMAND.
     g_log.clear();
     ShowWindow(w, SW_MINIMIZE);

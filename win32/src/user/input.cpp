@@ -23,7 +23,9 @@ std::deque<Event>& Raw() {
 
 struct Tracking {
     HWND hwnd = nullptr;
-    DWORD flags = 0;
+    DWORD flags = 0;       // TME_LEAVE and/or TME_HOVER still to report
+    UINT hoverTime = 0;
+    uint64_t hoverAt = 0;  // when WM_MOUSEHOVER is due if the pointer rests
 };
 Tracking g_track;
 
@@ -144,8 +146,11 @@ void PushMouse(Wnd* w, UINT clientMsg, int hit, POINT pt, uint64_t time, WPARAM 
 void TrackLeave(Wnd* now) {
     if (g_track.hwnd && (!now || now->handle != g_track.hwnd)) {
         HWND h = g_track.hwnd;
+        DWORD flags = g_track.flags;
         g_track = Tracking{};
-        if (FindRaw(h)) PostInternal(h, WM_MOUSELEAVE, 0, 0);
+        if (FindRaw(h) && (flags & TME_LEAVE)) PostInternal(h, WM_MOUSELEAVE, 0, 0);
+    } else if (g_track.hwnd && (g_track.flags & TME_HOVER)) {
+        g_track.hoverAt = Now() + g_track.hoverTime;  // the pointer moved: the rest starts again
     }
 }
 
@@ -372,6 +377,22 @@ void ProcessBackendEvents() {
     if (!HasBackend()) return;
     Event e;
     while (GetBackend().PollEvent(e)) HandleEvent(e);
+}
+
+uint64_t HoverDue() { return (g_track.hwnd && (g_track.flags & TME_HOVER)) ? g_track.hoverAt : UINT64_MAX; }
+
+// Posts WM_MOUSEHOVER once the pointer has rested long enough over the tracked window.
+void CheckHover() {
+    if (!g_track.hwnd || !(g_track.flags & TME_HOVER) || Now() < g_track.hoverAt) return;
+    g_track.flags &= ~TME_HOVER;
+    Wnd* w = FindRaw(g_track.hwnd);
+    if (!w) {
+        g_track = Tracking{};
+        return;
+    }
+    POINT p = S().msgPos, o = ClientOriginScreen(w);
+    PostInternal(w->handle, WM_MOUSEHOVER, MouseKeys(), MAKELPARAM(p.x - o.x, p.y - o.y));
+    if (!g_track.flags) g_track = Tracking{};
 }
 
 void ClearInput() {
@@ -622,15 +643,19 @@ BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT t) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (t->dwFlags & TME_LEAVE) {
-        // Leaving is reported at once when the pointer is already elsewhere.
-        POINT p;
-        int hit;
-        if (GetCursorPos(&p) && HitWindow(p, hit) != w) {
-            PostInternal(w->handle, WM_MOUSELEAVE, 0, 0);
-            return TRUE;
-        }
-        g_track = Tracking{w->handle, t->dwFlags};
+    // Leaving is reported at once when the pointer is already elsewhere.
+    POINT p;
+    int hit;
+    if (GetCursorPos(&p) && HitWindow(p, hit) != w) {
+        if (t->dwFlags & TME_LEAVE) PostInternal(w->handle, WM_MOUSELEAVE, 0, 0);
+        return TRUE;
+    }
+    if (g_track.hwnd != w->handle) g_track = Tracking{};
+    g_track.hwnd = w->handle;
+    g_track.flags |= t->dwFlags & (TME_LEAVE | TME_HOVER);
+    if (t->dwFlags & TME_HOVER) {
+        g_track.hoverTime = t->dwHoverTime == HOVER_DEFAULT ? 400 : t->dwHoverTime;
+        g_track.hoverAt = Now() + g_track.hoverTime;
     }
     return TRUE;
 }

@@ -17,6 +17,8 @@ namespace w32::user {
 // Input waiting for retrieval (input.cpp converts backend events into these).
 std::deque<MSG>& ReadyInput();
 bool ConvertNextInput();  // false when no raw input is left
+uint64_t HoverDue();
+void CheckHover();
 void FlushRawInput();
 
 namespace {
@@ -94,8 +96,9 @@ bool Retrieve(MSG& out, HWND filter, UINT lo, UINT hi, UINT flags) {
     bool remove = (flags & PM_REMOVE) != 0;
     RunCrossSends();
     ProcessBackendEvents();
+    CheckHover();
     RunCrossSends();
-    {
+    auto posted = [&]() {
         std::lock_guard<std::mutex> lock(P().mutex);
         auto& q = P().queue;
         for (auto it = q.begin(); it != q.end(); ++it)
@@ -111,7 +114,9 @@ bool Retrieve(MSG& out, HWND filter, UINT lo, UINT hi, UINT flags) {
             if (remove) P().quit = false;
             return true;
         }
-    }
+        return false;
+    };
+    if (posted()) return true;
     // Input.
     auto& ready = ReadyInput();
     if (!filter && !(lo || hi)) {
@@ -128,6 +133,8 @@ bool Retrieve(MSG& out, HWND filter, UINT lo, UINT hi, UINT flags) {
             S().msgPos = out.pt;
             return true;
         }
+    // Turning input into messages may have posted some (WM_MOUSELEAVE, WM_CHAR, hook results).
+    if (posted()) return true;
     // Paint.
     if (!(lo || hi) || (WM_PAINT >= lo && WM_PAINT <= hi)) {
         Wnd* f = (filter && filter != reinterpret_cast<HWND>(-1)) ? FindRaw(filter) : nullptr;
@@ -188,7 +195,7 @@ void PostInternal(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 uint64_t NextTimerDue() {
-    uint64_t best = UINT64_MAX;
+    uint64_t best = HoverDue();
     for (const Timer& t : S().timers) best = std::min(best, t.due);
     return best;
 }
