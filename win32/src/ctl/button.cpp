@@ -58,8 +58,13 @@ void SendDrawItem(HWND hwnd, ButtonState* st, HDC hdc, UINT action)
     dis.hDC = hdc;
     GetClientRect(hwnd, &dis.rcItem);
     HWND parent = GetParent(hwnd);
-    if (parent)
+    if (parent) {
+        // Owner-drawn buttons are the ones that take the parent's WM_CTLCOLORBTN answer: its text
+        // and background colours stay in the DC the owner draws on. Its brush paints nothing here,
+        // so what the owner leaves unpainted keeps the button's previous picture.
+        CtlColor(hwnd, hdc, WM_CTLCOLORBTN, COLOR_BTNFACE);
         SendMessageA(parent, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+    }
 }
 
 // Owner-drawn buttons are told at once what changed; the others repaint.
