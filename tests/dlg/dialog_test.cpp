@@ -616,10 +616,12 @@ TEST_F(Dialogs, MessageBoxWrapsItsTextAndFitsAroundIt) {
 // (Shared icons stay loaded, so one round runs before counting.)
 TEST_F(Dialogs, DialogsAndMessageBoxesLeakNoGdiObjects) {
     auto round = [] {
-        HWND dlg = CreateDialogParamA(self(), MAKEINTRESOURCEA(301), nullptr, recordingProc, 0);
-        ShowWindow(dlg, SW_SHOW);
-        w32::headless::RunUntilIdle();
-        DestroyWindow(dlg);
+        for (int id : {301, 100}) {  // 100 holds a bitmap static that loads its own bitmap
+            HWND dlg = CreateDialogParamA(self(), MAKEINTRESOURCEA(id), nullptr, recordingProc, 0);
+            ShowWindow(dlg, SW_SHOW);
+            w32::headless::RunUntilIdle();
+            DestroyWindow(dlg);
+        }
         w32::headless::PostIdleStep([] { w32::headless::Tap(VK_RETURN); });
         MessageBoxA(nullptr, "消息", "标题", MB_OKCANCEL | MB_ICONINFORMATION);
     };

@@ -15,6 +15,7 @@ struct StaticState {
     HFONT font = nullptr;
     HICON icon = nullptr;
     HBITMAP bitmap = nullptr;
+    HBITMAP ownBitmap = nullptr;  // loaded from the template; the control deletes it with itself
 };
 
 UINT Type(HWND hwnd)
@@ -210,6 +211,9 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_NCDESTROY:
         SetState<StaticState>(hwnd, nullptr);
+        // A bitmap handed back by STM_SETIMAGE belongs to whoever took it; the one still shown is ours.
+        if (st->ownBitmap && st->ownBitmap == st->bitmap)
+            DeleteObject(st->ownBitmap);
         delete st;
         return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_CREATE: {
@@ -222,8 +226,10 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
                 SetIcon(hwnd, st, icon);
         } else if (t == SS_BITMAP && name) {
             HBITMAP bmp = LoadBitmapA(cs->hInstance, name);
-            if (bmp)
+            if (bmp) {
+                st->ownBitmap = bmp;
                 SetBitmap(hwnd, st, bmp);
+            }
         }
         return 0;
     }
