@@ -425,7 +425,7 @@ BOOL WINAPI KillTimer(HWND h, UINT_PTR id) {
     auto& v = S().timers;
     auto it = std::find_if(v.begin(), v.end(), [&](const Timer& t) { return t.hwnd == h && t.id == id; });
     if (it == v.end()) {
-        SetLastError(1402);  // ERROR_INVALID_TIMER_HANDLE... the documented failure is FALSE
+        SetLastError(1402);  // ERROR_INVALID_TIMER_HANDLE
         return FALSE;
     }
     v.erase(it);
