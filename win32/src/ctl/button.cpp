@@ -373,21 +373,9 @@ void EndTracking(HWND hwnd, ButtonState* st)
     SetPushed(hwnd, st, false);
 }
 
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT ButtonMessage(HWND hwnd, ButtonState* st, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ButtonState* st = GetState<ButtonState>(hwnd);
-    if (!st) {
-        if (msg != WM_NCCREATE)
-            return DefWindowProcA(hwnd, msg, wp, lp);
-        st = new ButtonState;
-        SetState(hwnd, st);
-        EnsureClassCursor(hwnd, IDC_ARROW);
-    }
     switch (msg) {
-    case WM_NCDESTROY:
-        SetState<ButtonState>(hwnd, nullptr);
-        delete st;
-        return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_GETDLGCODE:
         return GetDlgCode(hwnd);
     case WM_NCHITTEST:
@@ -554,6 +542,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     default:
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
+}
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return RunWithState<ButtonState>(hwnd, msg, wp, lp, IDC_ARROW, ButtonMessage);
 }
 
 struct Registrar {

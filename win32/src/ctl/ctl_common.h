@@ -9,6 +9,10 @@
 namespace w32::ctl {
 
 // Every control keeps a pointer to its state in the first extra window bytes (cbWndExtra).
+// Gives the window's class its standard cursor the first time a window of it is created (cursors
+// cannot be loaded while the library is still being initialised).
+void EnsureClassCursor(HWND hwnd, LPCSTR cursor);
+
 template <class T>
 T* GetState(HWND hwnd)
 {
@@ -20,12 +24,33 @@ void SetState(HWND hwnd, T* state)
     SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
 }
 
+void EnsureClassCursor(HWND hwnd, LPCSTR cursor);
+
+// Runs a control's message handler with its state: the state is made at WM_NCCREATE (messages
+// before it go to DefWindowProc), handed to every message, and deleted after WM_NCDESTROY.
+template <class T>
+LRESULT RunWithState(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LPCSTR cursor,
+                     LRESULT (*handle)(HWND, T*, UINT, WPARAM, LPARAM))
+{
+    T* st = GetState<T>(hwnd);
+    if (!st) {
+        if (msg != WM_NCCREATE)
+            return DefWindowProcA(hwnd, msg, wp, lp);
+        st = new T;
+        SetState(hwnd, st);
+        EnsureClassCursor(hwnd, cursor);
+    }
+    if (msg != WM_NCDESTROY)
+        return handle(hwnd, st, msg, wp, lp);
+    LRESULT r = handle(hwnd, st, msg, wp, lp);
+    SetState<T>(hwnd, nullptr);
+    delete st;
+    return r;
+}
+
 // Registers a system class (hInstance NULL, CS_GLOBALCLASS added) with room for the state pointer.
 // Runs from static constructors, so it touches nothing but RegisterClassA.
 void RegisterControlClass(const char* name, WNDPROC proc, UINT style);
-// Gives the window's class its standard cursor the first time a window of it is created (cursors
-// cannot be loaded while the library is still being initialised).
-void EnsureClassCursor(HWND hwnd, LPCSTR cursor);
 
 DWORD Style(HWND hwnd);
 // True when the window belongs to the class `name` (compared without case).

@@ -579,21 +579,9 @@ void Paint(HWND hwnd, EditState* st, HDC hdc)
     SelectObject(hdc, oldFont);
 }
 
-LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT EditMessage(HWND hwnd, EditState* st, UINT msg, WPARAM wp, LPARAM lp)
 {
-    EditState* st = GetState<EditState>(hwnd);
-    if (!st) {
-        if (msg != WM_NCCREATE)
-            return DefWindowProcA(hwnd, msg, wp, lp);
-        st = new EditState;
-        SetState(hwnd, st);
-        EnsureClassCursor(hwnd, IDC_IBEAM);
-    }
     switch (msg) {
-    case WM_NCDESTROY:
-        SetState<EditState>(hwnd, nullptr);
-        delete st;
-        return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_CREATE: {
         auto* cs = (CREATESTRUCTA*)lp;
         st->m.SetText(cs->lpszName ? cs->lpszName : "");
@@ -805,6 +793,11 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     default: return DefWindowProcA(hwnd, msg, wp, lp);
     }
+}
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return RunWithState<EditState>(hwnd, msg, wp, lp, IDC_IBEAM, EditMessage);
 }
 
 struct Registrar {

@@ -404,21 +404,9 @@ void KeyDown(HWND hwnd, ListState* st, UINT vk)
     Select(hwnd, st, next, true);
 }
 
-LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT ListBoxMessage(HWND hwnd, ListState* st, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ListState* st = GetState<ListState>(hwnd);
-    if (!st) {
-        if (msg != WM_NCCREATE)
-            return DefWindowProcA(hwnd, msg, wp, lp);
-        st = new ListState;
-        SetState(hwnd, st);
-        EnsureClassCursor(hwnd, IDC_ARROW);
-    }
     switch (msg) {
-    case WM_NCDESTROY:
-        SetState<ListState>(hwnd, nullptr);
-        delete st;
-        return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_CREATE:
         FitIntegralHeight(hwnd, st);
         return 0;
@@ -702,6 +690,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     default: return DefWindowProcA(hwnd, msg, wp, lp);
     }
+}
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return RunWithState<ListState>(hwnd, msg, wp, lp, IDC_ARROW, ListBoxMessage);
 }
 
 struct Registrar {

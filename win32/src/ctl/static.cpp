@@ -198,23 +198,13 @@ void SetBitmap(HWND hwnd, StaticState* st, HBITMAP bmp)
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT StaticMessage(HWND hwnd, StaticState* st, UINT msg, WPARAM wp, LPARAM lp)
 {
-    StaticState* st = GetState<StaticState>(hwnd);
-    if (!st) {
-        if (msg != WM_NCCREATE)
-            return DefWindowProcA(hwnd, msg, wp, lp);
-        st = new StaticState;
-        SetState(hwnd, st);
-        EnsureClassCursor(hwnd, IDC_ARROW);
-    }
     switch (msg) {
     case WM_NCDESTROY:
-        SetState<StaticState>(hwnd, nullptr);
         // A bitmap handed back by STM_SETIMAGE belongs to whoever took it; the one still shown is ours.
         if (st->ownBitmap && st->ownBitmap == st->bitmap)
             DeleteObject(st->ownBitmap);
-        delete st;
         return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_CREATE: {
         auto* cs = (CREATESTRUCTA*)lp;
@@ -303,6 +293,11 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     default:
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
+}
+
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return RunWithState<StaticState>(hwnd, msg, wp, lp, IDC_ARROW, StaticMessage);
 }
 
 struct Registrar {

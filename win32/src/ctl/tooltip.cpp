@@ -345,28 +345,22 @@ bool ReadToolInfo(const TOOLINFOA* ti, Tool& t)
     return true;
 }
 
-LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT TooltipMessage(HWND hwnd, TipState* st, UINT msg, WPARAM wp, LPARAM lp)
 {
-    TipState* st = GetState<TipState>(hwnd);
-    if (!st) {
-        if (msg != WM_NCCREATE)
-            return DefWindowProcA(hwnd, msg, wp, lp);
-        st = new TipState;
-        SetState(hwnd, st);
-        EnsureClassCursor(hwnd, IDC_ARROW);
+    switch (msg) {
+    case WM_NCCREATE: {
         // Whatever the creator asked for, a tip is a topmost popup without a frame of its own.
         DWORD style = Style(hwnd);
-        SetWindowLongA(hwnd, GWL_STYLE, (LONG)((style & ~(WS_CHILD | WS_CAPTION | WS_BORDER | WS_THICKFRAME)) | WS_POPUP));
+        SetWindowLongA(hwnd, GWL_STYLE,
+                       (LONG)((style & ~(WS_CHILD | WS_CAPTION | WS_BORDER | WS_THICKFRAME)) | WS_POPUP));
         SetWindowLongA(hwnd, GWL_EXSTYLE,
                        (LONG)(GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
+        return DefWindowProcA(hwnd, msg, wp, lp);
     }
-    switch (msg) {
     case WM_NCDESTROY:
         for (const Tool& t : st->tools)
             if (t.flags & TTF_SUBCLASS)
                 DetachRelay(RelayTarget(t), hwnd);
-        SetState<TipState>(hwnd, nullptr);
-        delete st;
         return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
@@ -557,6 +551,11 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     default: return DefWindowProcA(hwnd, msg, wp, lp);
     }
+}
+
+LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return RunWithState<TipState>(hwnd, msg, wp, lp, IDC_ARROW, TooltipMessage);
 }
 
 struct Registrar {

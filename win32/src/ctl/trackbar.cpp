@@ -376,21 +376,9 @@ void SetRange(HWND hwnd, TrackState* st, int min, int max, bool redraw)
         InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT TrackbarMessage(HWND hwnd, TrackState* st, UINT msg, WPARAM wp, LPARAM lp)
 {
-    TrackState* st = GetState<TrackState>(hwnd);
-    if (!st) {
-        if (msg != WM_NCCREATE)
-            return DefWindowProcA(hwnd, msg, wp, lp);
-        st = new TrackState;
-        SetState(hwnd, st);
-        EnsureClassCursor(hwnd, IDC_ARROW);
-    }
     switch (msg) {
-    case WM_NCDESTROY:
-        SetState<TrackState>(hwnd, nullptr);
-        delete st;
-        return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
@@ -561,6 +549,11 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return (Style(hwnd) & TBS_NOTICKS) ? 0 : (LRESULT)TicPositions(hwnd, st).size();
     default: return DefWindowProcA(hwnd, msg, wp, lp);
     }
+}
+
+LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return RunWithState<TrackState>(hwnd, msg, wp, lp, IDC_ARROW, TrackbarMessage);
 }
 
 struct Registrar {
