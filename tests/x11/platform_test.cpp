@@ -188,12 +188,14 @@ TEST_F(X11Platform, MinimiseRestoreAndCloseGoThroughTheWindowManager) {
         if (!ok) ADD_FAILURE() << "WM_STATE is not " << want << ": " << last;
     };
 
+    // The window manager answers asynchronously: a notice of the minimise can still be on its way
+    // when the restore is asked for, so the platform's state is checked once the events settle.
     ShowWindow(hwnd, SW_MINIMIZE);
     state("window state: Iconic");
-    EXPECT_TRUE(IsIconic(hwnd));
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(hwnd) != FALSE; }));
     ShowWindow(hwnd, SW_RESTORE);
     state("window state: Normal");
-    EXPECT_FALSE(IsIconic(hwnd));
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(hwnd); }));
 
     // The user minimises and restores it from outside (a task bar would do the same).
     Tool({"xdotool", "windowminimize", xid});

@@ -7,41 +7,10 @@
 #include <algorithm>
 #include <climits>
 
-// The window manager owns the system colours; it may not be linked in (GDI on memory DCs works
-// without it), so the reference is weak and the classic scheme stands in.
-DWORD WINAPI GetSysColor(int nIndex) __attribute__((weak));
-
 namespace w32::gdi {
 
-COLORREF SystemColor(int index) {
-    if (::GetSysColor) return ::GetSysColor(index);
-    switch (index) {
-        case COLOR_3DFACE:
-            return RGB(212, 208, 200);
-        case COLOR_3DSHADOW:
-            return RGB(128, 128, 128);
-        case COLOR_3DHIGHLIGHT:
-            return RGB(255, 255, 255);
-        case COLOR_3DDKSHADOW:
-            return RGB(64, 64, 64);
-        case COLOR_3DLIGHT:
-            return RGB(212, 208, 200);
-        case COLOR_WINDOW:
-            return RGB(255, 255, 255);
-        case COLOR_WINDOWFRAME:
-        case COLOR_WINDOWTEXT:
-        case COLOR_BTNTEXT:
-            return RGB(0, 0, 0);
-        case COLOR_HIGHLIGHT:
-            return RGB(10, 36, 106);
-        case COLOR_HIGHLIGHTTEXT:
-            return RGB(255, 255, 255);
-        case COLOR_GRAYTEXT:
-            return RGB(128, 128, 128);
-        default:
-            return RGB(192, 192, 192);
-    }
-}
+// The window manager owns the system colours (one theme for the whole platform).
+COLORREF SystemColor(int index) { return ::GetSysColor(index); }
 
 namespace {
 

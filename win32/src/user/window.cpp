@@ -180,8 +180,10 @@ bool IsVisibleDeep(Wnd* w) {
     return true;
 }
 
-POINT ClientOriginScreen(Wnd* w) {
-    POINT p{w->client.left, w->client.top};
+namespace {
+// A child's rectangles are in its parent's client coordinates; a top-level's are on the screen.
+POINT InScreen(Wnd* w, LONG x, LONG y) {
+    POINT p{x, y};
     if (w->parent) {
         POINT q = ClientOriginScreen(w->parent);
         p.x += q.x;
@@ -189,16 +191,11 @@ POINT ClientOriginScreen(Wnd* w) {
     }
     return p;
 }
+}  // namespace
 
-POINT WindowOriginScreen(Wnd* w) {
-    POINT p{w->window.left, w->window.top};
-    if (w->parent) {
-        POINT q = ClientOriginScreen(w->parent);
-        p.x += q.x;
-        p.y += q.y;
-    }
-    return p;
-}
+POINT ClientOriginScreen(Wnd* w) { return InScreen(w, w->client.left, w->client.top); }
+
+POINT WindowOriginScreen(Wnd* w) { return InScreen(w, w->window.left, w->window.top); }
 
 RECT WindowRectScreen(Wnd* w) {
     POINT o = WindowOriginScreen(w);
