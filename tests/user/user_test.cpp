@@ -244,8 +244,6 @@ TEST_F(UserTest, TimersFollowTheTestClock) {
     ticks.clear();
     HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     g_logAll = false;
-    static HWND target = nullptr;
-    target = w;
     SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (m == WM_TIMER) ticks.push_back({wp, hl::Now()});
         return DefWindowProcA(h, m, wp, lp);

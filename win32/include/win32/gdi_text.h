@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win32/base.h"
+#include "win32/gdi.h"  // stock font ids, TA_ alignment, GDI_ERROR
 
 #define LF_FACESIZE 32
 #define LF_FULLFACESIZE 64
@@ -140,34 +141,6 @@ typedef DRAWTEXTPARAMS* LPDRAWTEXTPARAMS;
 #define TMPF_VECTOR 0x02
 #define TMPF_TRUETYPE 0x04
 #define TMPF_DEVICE 0x08
-
-// Stock fonts (GetStockObject).
-#ifndef OEM_FIXED_FONT
-#define OEM_FIXED_FONT 10
-#define ANSI_FIXED_FONT 11
-#define ANSI_VAR_FONT 12
-#define SYSTEM_FONT 13
-#define DEVICE_DEFAULT_FONT 14
-#define SYSTEM_FIXED_FONT 16
-#define DEFAULT_GUI_FONT 17
-#endif
-
-// Text alignment (SetTextAlign).
-#ifndef TA_NOUPDATECP
-#define TA_NOUPDATECP 0
-#define TA_UPDATECP 1
-#define TA_LEFT 0
-#define TA_RIGHT 2
-#define TA_CENTER 6
-#define TA_TOP 0
-#define TA_BOTTOM 8
-#define TA_BASELINE 24
-#define TA_RTLREADING 256
-#define TA_MASK (TA_BASELINE + TA_CENTER + TA_UPDATECP + TA_RTLREADING)
-#endif
-#ifndef GDI_ERROR
-#define GDI_ERROR 0xFFFFFFFFL
-#endif
 
 // ExtTextOut options.
 #define ETO_OPAQUE 0x0002

@@ -61,15 +61,6 @@ CaptionGeometry Geometry(Wnd* w) {
     return g;
 }
 
-void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF c, int width = 1) {
-    HPEN pen = CreatePen(PS_SOLID, width, c);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 void DrawCaptionButton(HDC dc, const RECT& r, int kind, bool pressed, bool disabled) {
     RECT e = r;
     FillRect(dc, &e, GetSysColorBrush(COLOR_BTNFACE));
@@ -100,8 +91,6 @@ void DrawCaptionButton(HDC dc, const RECT& r, int kind, bool pressed, bool disab
         DeleteObject(b);
     }
 }
-
-LPARAM ScreenPointParam(POINT p) { return MAKELPARAM(p.x, p.y); }
 
 // Tracks a pressed caption button until the button is released; true when released over it.
 bool TrackButton(Wnd* w, int hit) {

@@ -356,6 +356,26 @@ int WINAPI GetClassNameA(HWND h, LPSTR buf, int max) {
     return int(n);
 }
 
+namespace {
+
+// The extra bytes of a class or window (cbClsExtra, cbWndExtra): a value is read or replaced only
+// when it lies wholly inside them.
+template <class T>
+bool ReadExtra(const std::vector<uint8_t>& extra, int index, T& out) {
+    if (index < 0 || size_t(index) + sizeof(T) > extra.size()) return false;
+    std::memcpy(&out, extra.data() + index, sizeof out);
+    return true;
+}
+
+template <class T>
+bool SwapExtra(std::vector<uint8_t>& extra, int index, T value, T& old) {
+    if (!ReadExtra(extra, index, old)) return false;
+    std::memcpy(extra.data() + index, &value, sizeof value);
+    return true;
+}
+
+}  // namespace
+
 ULONG_PTR WINAPI GetClassLongPtrA(HWND h, int index) {
     Wnd* w = FindRaw(h);
     if (!w || !w->cls) {
@@ -375,11 +395,7 @@ ULONG_PTR WINAPI GetClassLongPtrA(HWND h, int index) {
     case -20: return ULONG_PTR(c->cbClsExtra);  // GCL_CBCLSEXTRA
     case -16: return reinterpret_cast<ULONG_PTR>(c->instance);  // GCLP_HMODULE
     default:
-        if (index >= 0 && size_t(index) + sizeof(ULONG_PTR) <= c->extra.size()) {
-            ULONG_PTR v;
-            std::memcpy(&v, c->extra.data() + index, sizeof v);
-            return v;
-        }
+        if (ULONG_PTR v; ReadExtra(c->extra, index, v)) return v;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -401,10 +417,7 @@ ULONG_PTR WINAPI SetClassLongPtrA(HWND h, int index, LONG_PTR value) {
     case GCL_STYLE: c->style = UINT(value); break;
     case GCLP_WNDPROC: c->proc = reinterpret_cast<WNDPROC>(value); break;
     default:
-        if (index >= 0 && size_t(index) + sizeof(ULONG_PTR) <= c->extra.size()) {
-            std::memcpy(c->extra.data() + index, &value, sizeof value);
-            break;
-        }
+        if (ULONG_PTR previous; SwapExtra(c->extra, index, ULONG_PTR(value), previous)) break;
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -642,11 +655,7 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND h, int index) {
     case GWLP_HWNDPARENT:
         return reinterpret_cast<LONG_PTR>(w->parent ? w->parent->handle : w->owner ? w->owner->handle : nullptr);
     default:
-        if (index >= 0 && size_t(index) + sizeof(LONG_PTR) <= w->extra.size()) {
-            LONG_PTR v;
-            std::memcpy(&v, w->extra.data() + index, sizeof v);
-            return v;
-        }
+        if (LONG_PTR v; ReadExtra(w->extra, index, v)) return v;
     }
     SetLastError(1413);  // ERROR_INVALID_INDEX
     return 0;
@@ -701,11 +710,7 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND h, int index, LONG_PTR value) {
         }
         return old;
     default:
-        if (index >= 0 && size_t(index) + sizeof(LONG_PTR) <= w->extra.size()) {
-            std::memcpy(&old, w->extra.data() + index, sizeof old);
-            std::memcpy(w->extra.data() + index, &value, sizeof value);
-            return old;
-        }
+        if (SwapExtra(w->extra, index, value, old)) return old;
     }
     SetLastError(1413);
     return 0;
@@ -718,13 +723,10 @@ LONG WINAPI GetWindowLongA(HWND h, int index) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
-        if (size_t(index) + sizeof(LONG) > w->extra.size()) {
-            SetLastError(1413);
-            return 0;
-        }
         LONG v;
-        std::memcpy(&v, w->extra.data() + index, sizeof v);
-        return v;
+        if (ReadExtra(w->extra, index, v)) return v;
+        SetLastError(1413);
+        return 0;
     }
     return LONG(GetWindowLongPtrA(h, index));
 }
@@ -736,24 +738,18 @@ LONG WINAPI SetWindowLongA(HWND h, int index, LONG value) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
-        if (size_t(index) + sizeof(LONG) > w->extra.size()) {
-            SetLastError(1413);
-            return 0;
-        }
         LONG old;
-        std::memcpy(&old, w->extra.data() + index, sizeof old);
-        std::memcpy(w->extra.data() + index, &value, sizeof value);
-        return old;
+        if (SwapExtra(w->extra, index, value, old)) return old;
+        SetLastError(1413);
+        return 0;
     }
     return LONG(SetWindowLongPtrA(h, index, value));
 }
 
 WORD WINAPI GetWindowWord(HWND h, int index) {
     Wnd* w = FindRaw(h);
-    if (!w || index < 0 || size_t(index) + 2 > w->extra.size()) return 0;
     WORD v;
-    std::memcpy(&v, w->extra.data() + index, 2);
-    return v;
+    return w && ReadExtra(w->extra, index, v) ? v : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
