@@ -14,7 +14,7 @@ function(tintora_add_resources target rc)
   string(MAKE_C_IDENTIFIER ${sym} sym)
   add_custom_command(
     OUTPUT ${stem}.res
-    COMMAND ${LLVM_RC} /C 65001 /I ${rc_dir} /I ${PROJECT_SOURCE_DIR}/win32/include /FO ${stem}.res ${rc_abs}
+    COMMAND ${LLVM_RC} /C 65001 /I ${rc_dir} /I ${PROJECT_SOURCE_DIR}/win32/include /FO ${stem}.res -- ${rc_abs}
     DEPENDS ${rc_abs} ${ARG_DEPENDS}
     WORKING_DIRECTORY ${rc_dir}
     COMMENT "Compiling resources ${rc}"
