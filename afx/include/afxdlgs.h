@@ -31,3 +31,29 @@ protected:
     BOOL m_bModified = FALSE;
     DECLARE_MESSAGE_MAP()
 };
+
+#include <commdlg.h>
+
+// Base of the framework's wrappers of the system's common dialogs.
+class CCommonDialog : public CDialog {
+    DECLARE_DYNAMIC(CCommonDialog)
+public:
+    explicit CCommonDialog(CWnd* pParentWnd) : CDialog((UINT)0, pParentWnd) {}
+};
+
+// The system's colour dialog. m_cc is filled by the constructor: the initial colour (with
+// CC_RGBINIT when it is not 0), the flags, the owner (pParentWnd, else the main window when
+// DoModal runs) and the process-wide table of 16 custom colours (GetSavedCustomColors, all
+// white at start), which the dialog updates when the user presses OK.
+class CColorDialog : public CCommonDialog {
+    DECLARE_DYNAMIC(CColorDialog)
+public:
+    explicit CColorDialog(COLORREF clrInit = 0, DWORD dwFlags = 0, CWnd* pParentWnd = NULL);
+    // IDOK or IDCANCEL.
+    INT_PTR DoModal() override;
+    COLORREF GetColor() const { return m_cc.rgbResult; }
+    void SetCurrentColor(COLORREF clr);
+    static COLORREF* PASCAL GetSavedCustomColors();
+
+    CHOOSECOLOR m_cc;
+};
