@@ -1,6 +1,8 @@
 // Colour chooser page.
 #include "pages/PropertyPageTintora.h"
 
+#include "color/ColorText.h"
+
 IMPLEMENT_DYNCREATE(CPropertyPageTintora, CPropertyPage)
 
 CPropertyPageTintora::CPropertyPageTintora() : CPropertyPage(IDD_PAGE_TINTORA) {}
@@ -20,10 +22,32 @@ void CPropertyPageTintora::DoDataExchange(CDataExchange* pDX) {
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CPropertyPageTintora, CPropertyPage)
+    ON_WM_SIZE()
+    ON_WM_SHOWWINDOW()
+    ON_MESSAGE(WM_COLOR_PICKED, OnColorPicked)
 END_MESSAGE_MAP()
 // clang-format on
 
 BOOL CPropertyPageTintora::OnInitDialog() {
+    // Both edit boxes stay empty until the first colour arrives.
     CPropertyPage::OnInitDialog();
     return TRUE;
+}
+
+void CPropertyPageTintora::OnSize(UINT nType, int cx, int cy) {
+    CPropertyPage::OnSize(nType, cx, cy);
+}
+
+void CPropertyPageTintora::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CPropertyPage::OnShowWindow(bShow, nStatus);
+}
+
+void CPropertyPageTintora::ShowColor(COLORREF color) {
+    ShowColorTexts(::GetDlgItem(m_hWnd, IDC_EDIT_HTML), ::GetDlgItem(m_hWnd, IDC_EDIT_RGB), color);
+}
+
+LRESULT CPropertyPageTintora::OnColorPicked(WPARAM wParam, LPARAM) {
+    // The palette has already stored and drawn the colour.
+    ShowColor((COLORREF)wParam);
+    return 0;
 }

@@ -1,5 +1,7 @@
-// CPropertyPageTintora: the colour chooser page (template 104), created from its template with its
-// items bound; the palette and the colour dialog come with their own work.
+// CPropertyPageTintora: the colour chooser page (template 104). A colour comes from a click on the
+// palette (WM_COLOR_PICKED) or from the colour dialog behind "更多颜色"; either way the page writes
+// its two text forms into the edit boxes. The page keeps no colour: the palette holds the current
+// one, the edit boxes its texts.
 #pragma once
 
 #include <afxdlgs.h>
@@ -28,5 +30,12 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg LRESULT OnColorPicked(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    void ShowColor(COLORREF color);
 };
