@@ -3,9 +3,16 @@
 // ends, because font objects in the GDI table may hold glyph sets until the very end. A single
 // recursive mutex guards FreeType, fontconfig and the caches; cached ASCII glyphs are read
 // without it.
+//
+// Start-up cost matters here: the first dialog of a process waits for its text. The faces of our
+// packages are found at their known paths without starting fontconfig (which reads its whole
+// configuration and cache), the Song bitmaps are read glyph by glyph (gdi/text/pcf.h), other
+// faces are read through file reads rather than a mapping of the whole file, and the fallback
+// faces of a chain are opened only when a glyph is missing from the faces before them.
 #include "gdi/text/face.h"
 
 #include "gdi/text/font.h"
+#include "gdi/text/pcf.h"
 #include "gdi/text/utf8.h"
 
 #include <fontconfig/fontconfig.h>
@@ -18,18 +25,22 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <tuple>
 #include <unordered_map>
 
 namespace w32::gdi::text {
 namespace {
 
-constexpr const char* kSongChain[] = {"WenQuanYi Bitmap Song", "WenQuanYi Zen Hei Sharp", "AR PL UMing CN",
+// The Song chain: the Song bitmaps, then another Song (Ming) face, then the same bitmaps as embedded
+// strikes of a sans face (for the sizes the bitmap font lacks), then a face with wide coverage.
+constexpr const char* kSongChain[] = {"WenQuanYi Bitmap Song", "AR PL UMing CN", "WenQuanYi Zen Hei Sharp",
                                       "DejaVu Sans"};
 
-// Where the Debian packages put the faces, for a machine whose fontconfig does not list them
-// (bitmap fonts rejected by the local configuration, or no cache yet).
+// Where the Debian packages put the faces. They are taken from there without asking fontconfig,
+// which also may not list them (bitmap fonts rejected by the local configuration, no cache yet).
 struct KnownFile {
     const char* family;
     const char* path;
@@ -73,15 +84,66 @@ struct FaceFile {
     int index = 0;
 };
 
-// A face opened at one pixel size.
+// A face opened at one pixel size: a PCF bitmap font of ours, or a FreeType face.
 struct SizedFace {
+    std::unique_ptr<PcfFont> pcf;
     FT_Face face = nullptr;
     std::string family;
     bool strike = false;  // drawn from a fixed bitmap strike
     ~SizedFace() {
         if (face) FT_Done_Face(face);
     }
+    // The glyph's advance, placement and mask; false when the face has no glyph for cp.
+    bool Load(char32_t cp, Glyph& g) const;
+    // The glyph's advance alone, or -1 when the face has no glyph for cp.
+    int Advance(char32_t cp) const;
 };
+
+bool EndsWith(const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// FreeType reads a face through pread on a descriptor of its own instead of mapping the file:
+// only the tables it loads and the glyphs it renders are ever in memory.
+unsigned long StreamRead(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: non-zero is an error
+    int fd = int(stream->descriptor.value);
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t n = pread(fd, buffer + done, count - done, off_t(offset + done));
+        if (n <= 0) break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
+}
+
+void StreamClose(FT_Stream stream) {
+    close(int(stream->descriptor.value));
+    delete stream;
+}
+
+FT_Face OpenFreeTypeFace(FT_Library lib, const std::string& path, int index) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = (unsigned long)st.st_size;
+    stream->descriptor.value = fd;
+    stream->read = StreamRead;
+    stream->close = StreamClose;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    FT_Face face = nullptr;
+    // From here FreeType owns the stream and closes it with the face, or at once on failure.
+    if (FT_Open_Face(lib, &args, index, &face)) return nullptr;
+    return face;
+}
 
 std::string FaceFamily(FT_Face f) { return f->family_name ? f->family_name : ""; }
 
@@ -91,18 +153,21 @@ public:
 
     Engine() {
         if (FT_Init_FreeType(&lib_)) lib_ = nullptr;
-        fc_ = FcInit();
     }
 
     bool IsInstalled(const std::string& family) { return !Files(family).empty(); }
 
-    // The faces of a family as fontconfig lists them (exact family name, no substitution), then
-    // the known paths of our packages.
+    // The faces of a family: those of our packages at their known paths when they are there,
+    // else what fontconfig lists under that exact family name (no substitution).
     const std::vector<FaceFile>& Files(const std::string& family) {
         auto it = files_.find(family);
         if (it != files_.end()) return it->second;
         std::vector<FaceFile> out;
-        if (fc_) {
+        for (const auto& k : kKnownFiles) {
+            struct stat st;
+            if (family == k.family && stat(k.path, &st) == 0 && S_ISREG(st.st_mode)) out.push_back({k.path, k.index});
+        }
+        if (out.empty() && Fontconfig()) {
             FcPattern* pat = FcPatternCreate();
             FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
             FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_PIXEL_SIZE, nullptr);
@@ -119,12 +184,6 @@ public:
             FcObjectSetDestroy(os);
             FcPatternDestroy(pat);
         }
-        for (const auto& k : kKnownFiles) {
-            if (family != k.family) continue;
-            bool listed = std::any_of(out.begin(), out.end(), [&](const FaceFile& f) { return f.path == k.path; });
-            struct stat st;
-            if (!listed && stat(k.path, &st) == 0 && S_ISREG(st.st_mode)) out.push_back({k.path, k.index});
-        }
         return files_.emplace(family, std::move(out)).first->second;
     }
 
@@ -138,8 +197,19 @@ public:
         if (lib_) {
             for (int pass = 0; pass < 2 && !found; ++pass) {
                 for (const FaceFile& f : Files(family)) {
-                    FT_Face face = nullptr;
-                    if (FT_New_Face(lib_, f.path.c_str(), f.index, &face)) continue;
+                    if (EndsWith(f.path, ".pcf")) {
+                        // Bitmap fonts have one size; only the first pass can take them.
+                        if (pass != 0 || xpx != px) continue;
+                        auto pcf = PcfFont::Open(f.path);
+                        if (!pcf || pcf->pixelSize() != px) continue;
+                        found = std::make_shared<SizedFace>();
+                        found->family = pcf->family();
+                        found->strike = true;
+                        found->pcf = std::move(pcf);
+                        break;
+                    }
+                    FT_Face face = OpenFreeTypeFace(lib_, f.path, f.index);
+                    if (!face) continue;
                     auto sf = std::make_shared<SizedFace>();
                     sf->face = face;
                     sf->family = FaceFamily(face);
@@ -173,8 +243,9 @@ public:
     bool CellRatio(const std::string& family, double& emPerCell) {
         if (!lib_) return false;
         for (const FaceFile& f : Files(family)) {
-            FT_Face face = nullptr;
-            if (FT_New_Face(lib_, f.path.c_str(), f.index, &face)) continue;
+            if (EndsWith(f.path, ".pcf")) continue;
+            FT_Face face = OpenFreeTypeFace(lib_, f.path, f.index);
+            if (!face) continue;
             bool ok = FT_IS_SCALABLE(face) && face->ascender - face->descender > 0;
             if (ok) emPerCell = double(face->units_per_EM) / double(face->ascender - face->descender);
             FT_Done_Face(face);
@@ -186,8 +257,14 @@ public:
     std::map<std::tuple<std::vector<std::string>, int, int, bool, bool>, std::shared_ptr<GlyphSet>> sets;
 
 private:
+    // Started on the first family that is not one of our packages'.
+    bool Fontconfig() {
+        if (!fcTried_) fcTried_ = true, fc_ = FcInit();
+        return fc_;
+    }
+
     FT_Library lib_ = nullptr;
-    bool fc_ = false;
+    bool fc_ = false, fcTried_ = false;
     std::unordered_map<std::string, std::vector<FaceFile>> files_;
     std::map<std::tuple<std::string, int, int>, std::shared_ptr<SizedFace>> sized_;
 };
@@ -205,6 +282,42 @@ void Allocate(Glyph& g, int w, int h) {
     g.height = h;
     g.pitch = (w + 7) / 8;
     g.bits.assign(size_t(g.pitch) * h, 0);
+}
+
+bool SizedFace::Load(char32_t cp, Glyph& g) const {
+    if (pcf) return pcf->Load(cp, g);
+    FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO)) return false;
+    FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.advance = int((slot->advance.x + 32) >> 6);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    Allocate(g, int(bm.width), int(bm.rows));
+    for (int y = 0; y < g.height; ++y) {
+        const unsigned char* row = bm.buffer + (bm.pitch >= 0 ? y : y - (g.height - 1)) * bm.pitch;
+        for (int x = 0; x < g.width; ++x) {
+            bool on = false;
+            switch (bm.pixel_mode) {
+                case FT_PIXEL_MODE_MONO: on = (row[x / 8] >> (7 - x % 8)) & 1; break;
+                case FT_PIXEL_MODE_GRAY: on = row[x] >= 128; break;
+                case FT_PIXEL_MODE_BGRA: on = row[x * 4 + 3] >= 128; break;
+                default: break;
+            }
+            if (on) SetBit(g, x, y);
+        }
+    }
+    return true;
+}
+
+int SizedFace::Advance(char32_t cp) const {
+    if (pcf) {
+        Glyph g;
+        return pcf->Load(cp, g) ? g.advance : -1;
+    }
+    FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (!index || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT)) return -1;
+    return int((face->glyph->advance.x + 32) >> 6);
 }
 
 // One pixel of extra ink to the right of every set pixel, and one pixel more advance.
@@ -252,8 +365,10 @@ bool IsInvisible(char32_t c) {
 
 class GlyphSet {
 public:
-    GlyphSet(std::vector<std::shared_ptr<SizedFace>> chain, int px, bool bold, bool italic, bool songCell)
-        : chain_(std::move(chain)), px_(px), bold_(bold), italic_(italic), songCell_(songCell) {
+    // Called with the engine's mutex held.
+    GlyphSet(std::vector<std::string> families, int px, int xpx, bool bold, bool italic, bool songCell)
+        : families_(std::move(families)), chain_(families_.size()), opened_(families_.size()), px_(px), xpx_(xpx),
+          bold_(bold), italic_(italic), songCell_(songCell) {
         if (songCell_) FindHalfWidthLatin();
         ComputeMetrics();
     }
@@ -273,8 +388,17 @@ public:
     int pixelSize() const { return px_; }
     bool bold() const { return bold_; }
     bool italic() const { return italic_; }
-    std::string primaryFamily() const { return chain_.empty() ? std::string() : chain_[0]->family; }
-    std::string FamilyOf(const Glyph& g) const { return g.source >= 0 ? chain_[size_t(g.source)]->family : ""; }
+    std::string primaryFamily() {
+        std::lock_guard lock(TheEngine().mutex);
+        for (size_t i = 0; i < chain_.size(); ++i)
+            if (const SizedFace* f = Face(i)) return f->family;
+        return {};
+    }
+    std::string FamilyOf(const Glyph& g) {
+        std::lock_guard lock(TheEngine().mutex);
+        const SizedFace* f = g.source >= 0 ? Face(size_t(g.source)) : nullptr;
+        return f ? f->family : std::string();
+    }
 
 private:
     // Loads the glyph from the first face of the chain that has it.
@@ -285,14 +409,10 @@ private:
     // 16 px strikes), printable ASCII comes from that face.
     void FindHalfWidthLatin() {
         for (size_t i = 0; i < chain_.size(); ++i) {
-            FT_Face face = chain_[i]->face;
-            if (!chain_[i]->strike) continue;
+            const SizedFace* face = Face(i);
+            if (!face || !face->strike) continue;
             bool regular = true;
-            for (char32_t c = 0x20; c < 0x7F && regular; ++c) {
-                FT_UInt index = FT_Get_Char_Index(face, c);
-                regular = index && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
-                          ((face->glyph->advance.x + 32) >> 6) == (px_ + 1) / 2;
-            }
+            for (char32_t c = 0x20; c < 0x7F && regular; ++c) regular = face->Advance(c) == (px_ + 1) / 2;
             if (regular) {
                 halfWidthLatin_ = int(i);
                 return;
@@ -314,30 +434,9 @@ private:
                 if (k == chain_.size()) break;
                 source = k;
             }
-            const auto& sf = chain_[source];
-            FT_UInt index = FT_Get_Char_Index(sf->face, cp);
-            if (!index) continue;
-            if (FT_Load_Glyph(sf->face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO)) continue;
-            FT_GlyphSlot slot = sf->face->glyph;
-            const FT_Bitmap& bm = slot->bitmap;
+            const SizedFace* sf = Face(source);
+            if (!sf || !sf->Load(cp, g)) continue;
             g.source = int(source);
-            g.advance = int((slot->advance.x + 32) >> 6);
-            g.left = slot->bitmap_left;
-            g.top = slot->bitmap_top;
-            Allocate(g, int(bm.width), int(bm.rows));
-            for (int y = 0; y < g.height; ++y) {
-                const unsigned char* row = bm.buffer + (bm.pitch >= 0 ? y : y - (g.height - 1)) * bm.pitch;
-                for (int x = 0; x < g.width; ++x) {
-                    bool on = false;
-                    switch (bm.pixel_mode) {
-                        case FT_PIXEL_MODE_MONO: on = (row[x / 8] >> (7 - x % 8)) & 1; break;
-                        case FT_PIXEL_MODE_GRAY: on = row[x] >= 128; break;
-                        case FT_PIXEL_MODE_BGRA: on = row[x * 4 + 3] >= 128; break;
-                        default: break;
-                    }
-                    if (on) SetBit(g, x, y);
-                }
-            }
             Style(g);
             return g;
         }
@@ -397,8 +496,20 @@ private:
         m_.strikeOutOffset = (ascent * 2 + 3) / 5;
     }
 
+    // Face i of the chain, opened on first use; null when the family has none at this size.
+    // Called with the engine's mutex held.
+    const SizedFace* Face(size_t i) {
+        if (!opened_[i]) {
+            chain_[i] = TheEngine().Open(families_[i], px_, xpx_);
+            opened_[i] = true;
+        }
+        return chain_[i].get();
+    }
+
+    std::vector<std::string> families_;
     std::vector<std::shared_ptr<SizedFace>> chain_;
-    int px_;
+    std::vector<bool> opened_;
+    int px_, xpx_;
     bool bold_, italic_, songCell_;
     int halfWidthLatin_ = -1;  // chain index of the face that draws ASCII, or -1
     Metrics m_;
@@ -489,15 +600,12 @@ std::shared_ptr<const Realized> Realize(const LOGFONTA& lf) {
     if (it != e.sets.end()) {
         set = it->second;
     } else {
-        std::vector<std::shared_ptr<SizedFace>> chain;
-        for (const std::string& f : families)
-            if (auto sf = e.Open(f, px, xpx)) chain.push_back(sf);
         // Bound the cache: forget sets nobody holds once there are many.
         if (e.sets.size() >= 64) {
             for (auto i = e.sets.begin(); i != e.sets.end();)
                 i = i->second.use_count() == 1 ? e.sets.erase(i) : std::next(i);
         }
-        set = std::make_shared<GlyphSet>(std::move(chain), px, bold, italic, !explicitFace);
+        set = std::make_shared<GlyphSet>(families, px, xpx, bold, italic, !explicitFace);
         e.sets.emplace(key, set);
     }
     return std::make_shared<Realized>(std::move(set), lf);
