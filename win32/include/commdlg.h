@@ -41,3 +41,17 @@ typedef LPCHOOSECOLORA LPCHOOSECOLOR;
 BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc);
 #define ChooseColor ChooseColorA
 DWORD WINAPI CommDlgExtendedError(void);
+
+// The dialog could not be created (also: an owner that is not a window).
+#define CDERR_DIALOGFAILURE 0xFFFF
+
+// Registered messages of the colour dialog (RegisterWindowMessageA): SETRGBSTRING sets the
+// dialog's colour while it runs (lParam = the COLORREF); COLOROKSTRING goes to the hook before OK
+// closes the dialog (a non-zero answer keeps it open); HELPMSGSTRING goes to the owner when the
+// Help button is pressed (lParam = the CHOOSECOLORA).
+#define SETRGBSTRINGA "commdlg_SetRGBColor"
+#define COLOROKSTRINGA "commdlg_ColorOK"
+#define HELPMSGSTRINGA "commdlg_help"
+#define SETRGBSTRING SETRGBSTRINGA
+#define COLOROKSTRING COLOROKSTRINGA
+#define HELPMSGSTRING HELPMSGSTRINGA
