@@ -153,3 +153,22 @@ void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 #define CharNext CharNextA
 #define CharPrev CharPrevA
 #define OutputDebugString OutputDebugStringA
+
+// Registry: a read-only HKEY_CLASSES_ROOT, built afresh at each opening from the desktop's default
+// web browser (the XDG "mimeapps.list" choice for http or text/html and its desktop entry). It
+// holds ".htm" (default value "htmlfile") and "htmlfile\shell\open\command" (the browser's command
+// line with "%1" in place of the address); every other key is missing (ERROR_FILE_NOT_FOUND).
+typedef DWORD REGSAM;
+typedef LONG* PLONG;
+#define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)((LONG)0x80000000))
+#define KEY_QUERY_VALUE 0x0001
+#define KEY_ENUMERATE_SUB_KEYS 0x0008
+#define KEY_READ 0x20019
+#define ERROR_MORE_DATA 234L
+LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
+// The default value of sub-key lpSubKey of hKey (hKey itself when lpSubKey is NULL or empty), with
+// *lpcbData the buffer size in bytes in and the size of the value with its NUL out.
+LONG WINAPI RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, PLONG lpcbData);
+LONG WINAPI RegCloseKey(HKEY hKey);
+#define RegOpenKeyEx RegOpenKeyExA
+#define RegQueryValue RegQueryValueA

@@ -1,0 +1,288 @@
+// The registry: a read-only HKEY_CLASSES_ROOT that tells which program shows web pages.
+//
+// Nothing is stored. Each opening of a key looks up the desktop's default web browser the way the
+// XDG "mime apps" rules do (the first mimeapps.list or defaults.list that names an installed
+// desktop entry for http, else for text/html) and turns that entry's Exec line into a command line
+// of this platform, with "%1" standing for the address. So the view follows the desktop's choice
+// without a cache to go stale, and a key handle only remembers its path.
+#include <windows.h>
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Key {
+    std::string path;  // lower-case, relative to HKEY_CLASSES_ROOT, "" for the root itself
+};
+
+std::mutex g_mutex;
+std::set<Key*>& openKeys() {
+    static auto* s = new std::set<Key*>;
+    return *s;
+}
+
+std::string env(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : std::string(fallback);
+}
+
+std::string homeDir() { return env("HOME", ""); }
+
+std::vector<std::string> splitList(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::string cur;
+    std::istringstream in(s);
+    while (std::getline(in, cur, sep))
+        if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+// The value of key `name` in section `section` of a desktop-style INI file, with the string escapes
+// (\s \n \t \r \\) resolved; empty when missing.
+std::string readEntry(const std::string& file, const std::string& section, const std::string& name) {
+    std::ifstream in(file);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            inSection = line == "[" + section + "]";
+            continue;
+        }
+        if (!inSection) continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string k = line.substr(0, eq);
+        while (!k.empty() && k.back() == ' ') k.pop_back();
+        if (k != name) continue;
+        size_t v = eq + 1;
+        while (v < line.size() && line[v] == ' ') ++v;
+        std::string out;
+        for (size_t i = v; i < line.size(); ++i) {
+            if (line[i] != '\\' || i + 1 == line.size()) {
+                out += line[i];
+                continue;
+            }
+            char c = line[++i];
+            out += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        }
+        return out;
+    }
+    return {};
+}
+
+// Splits an Exec value into arguments: blanks separate, double quotes group, and inside quotes a
+// backslash escapes the next character.
+std::vector<std::string> splitExec(const std::string& exec) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool have = false, quoted = false;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        char c = exec[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < exec.size()) {
+                cur += exec[++i];
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cur += c;
+            }
+        } else if (c == '"') {
+            quoted = have = true;
+        } else if (c == ' ' || c == '\t') {
+            if (have) out.push_back(cur);
+            cur.clear();
+            have = false;
+        } else {
+            cur += c;
+            have = true;
+        }
+    }
+    if (have) out.push_back(cur);
+    return out;
+}
+
+// One argument as the command-line splitter reads it back unchanged: quoted only when it has to be,
+// with the backslashes before a quote doubled.
+std::string quoteArgument(const std::string& a) {
+    if (!a.empty() && a.find_first_of(" \t\n\v\"") == std::string::npos) return a;
+    std::string out = "\"";
+    size_t slashes = 0;
+    for (char c : a) {
+        if (c == '\\') {
+            ++slashes;
+            continue;
+        }
+        out.append(c == '"' ? 2 * slashes + 1 : slashes, '\\');
+        slashes = 0;
+        out += c;
+    }
+    out.append(2 * slashes, '\\');
+    return out + "\"";
+}
+
+// The command line of a desktop entry's Exec value: field codes for files and addresses become
+// "%1" (added at the end when the entry has none), the others are dropped.
+std::string commandFromExec(const std::string& exec) {
+    std::string line;
+    bool placed = false;
+    for (const std::string& arg : splitExec(exec)) {
+        std::string a;
+        bool isTarget = false;
+        for (size_t i = 0; i < arg.size(); ++i) {
+            if (arg[i] != '%' || i + 1 == arg.size()) {
+                a += arg[i];
+                continue;
+            }
+            char code = arg[++i];
+            if (code == '%') {
+                a += '%';
+            } else if (std::strchr("fFuU", code)) {
+                if (arg.size() == 2) {
+                    isTarget = true;
+                } else {
+                    a += "%1";
+                }
+                placed = true;
+            }
+        }
+        if (!isTarget && a.empty()) continue;  // a dropped field code
+        if (!line.empty()) line += ' ';
+        line += isTarget ? std::string("\"%1\"") : quoteArgument(a);
+    }
+    if (line.empty()) return {};
+    if (!placed) line += " \"%1\"";
+    return line;
+}
+
+// The default web browser's command line, or "" when the desktop names none that is installed.
+std::string browserCommand() {
+    std::string home = homeDir();
+    std::string configHome = env("XDG_CONFIG_HOME", (home + "/.config").c_str());
+    std::string dataHome = env("XDG_DATA_HOME", (home + "/.local/share").c_str());
+    std::vector<std::string> dataDirs = splitList(env("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), ':');
+
+    std::vector<std::string> lists = {configHome + "/mimeapps.list"};
+    for (const std::string& d : splitList(env("XDG_CONFIG_DIRS", "/etc/xdg"), ':')) lists.push_back(d + "/mimeapps.list");
+    lists.push_back(dataHome + "/applications/mimeapps.list");
+    for (const std::string& d : dataDirs) lists.push_back(d + "/applications/mimeapps.list");
+    for (const std::string& d : dataDirs) lists.push_back(d + "/applications/defaults.list");
+
+    std::vector<std::string> appDirs = {dataHome + "/applications"};
+    for (const std::string& d : dataDirs) appDirs.push_back(d + "/applications");
+
+    for (const char* type : {"x-scheme-handler/http", "text/html"}) {
+        for (const std::string& list : lists) {
+            for (const std::string& id : splitList(readEntry(list, "Default Applications", type), ';')) {
+                if (id.find('/') != std::string::npos) continue;  // an id never names a path
+                for (const std::string& dir : appDirs) {
+                    std::string exec = readEntry(dir + "/" + id, "Desktop Entry", "Exec");
+                    if (exec.empty()) continue;
+                    std::string cmd = commandFromExec(exec);
+                    if (!cmd.empty()) return cmd;
+                }
+            }
+        }
+    }
+    return {};
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+// Whether the key exists, and its default value.
+bool lookUp(const std::string& path, std::string* value) {
+    if (path.empty()) {
+        *value = "";
+        return true;
+    }
+    static const char* const kHandlerKeys[] = {".htm", ".html", "htmlfile", "htmlfile\\shell",
+                                               "htmlfile\\shell\\open", "htmlfile\\shell\\open\\command"};
+    bool known = false;
+    for (const char* k : kHandlerKeys) known = known || path == k;
+    if (!known) return false;
+    std::string cmd = browserCommand();
+    if (cmd.empty()) return false;
+    if (path == ".htm" || path == ".html")
+        *value = "htmlfile";
+    else if (path == "htmlfile\\shell\\open\\command")
+        *value = cmd;
+    else
+        *value = "";
+    return true;
+}
+
+// The path of hKey, or false when hKey is no open key.
+bool pathOf(HKEY hKey, std::string* path) {
+    if (hKey == HKEY_CLASSES_ROOT) {
+        *path = "";
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Key* k = reinterpret_cast<Key*>(hKey);
+    if (!openKeys().count(k)) return false;
+    *path = k->path;
+    return true;
+}
+
+std::string join(const std::string& base, LPCSTR sub) {
+    std::string s = sub ? lower(sub) : std::string();
+    while (!s.empty() && s.back() == '\\') s.pop_back();
+    if (s.empty()) return base;
+    return base.empty() ? s : base + "\\" + s;
+}
+
+}  // namespace
+
+LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult) {
+    if (!phkResult) return ERROR_INVALID_PARAMETER;
+    *phkResult = nullptr;
+    std::string base, value;
+    if (!pathOf(hKey, &base)) return ERROR_INVALID_HANDLE;
+    std::string path = join(base, lpSubKey);
+    if (!lookUp(path, &value)) return ERROR_FILE_NOT_FOUND;
+    auto* k = new Key{path};
+    std::lock_guard<std::mutex> lock(g_mutex);
+    openKeys().insert(k);
+    *phkResult = reinterpret_cast<HKEY>(k);
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, PLONG lpcbData) {
+    std::string base, value;
+    if (!pathOf(hKey, &base)) return ERROR_INVALID_HANDLE;
+    if (!lookUp(join(base, lpSubKey), &value)) return ERROR_FILE_NOT_FOUND;
+    LONG need = LONG(value.size() + 1);
+    if (!lpData) {
+        if (lpcbData) *lpcbData = need;
+        return ERROR_SUCCESS;
+    }
+    if (!lpcbData) return ERROR_INVALID_PARAMETER;
+    LONG have = *lpcbData;
+    *lpcbData = need;
+    if (have < need) return ERROR_MORE_DATA;
+    std::memcpy(lpData, value.c_str(), size_t(need));
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegCloseKey(HKEY hKey) {
+    if (hKey == HKEY_CLASSES_ROOT) return ERROR_SUCCESS;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Key* k = reinterpret_cast<Key*>(hKey);
+    if (!openKeys().erase(k)) return ERROR_INVALID_HANDLE;
+    delete k;
+    return ERROR_SUCCESS;
+}
