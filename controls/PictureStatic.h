@@ -1,8 +1,21 @@
-// CPictureStatic: the About page's picture with a thin frame.
-// Until its own drawing is built it is the framework's CStatic, bound to its dialog item the same way,
-// so the template's standard control shows and works unchanged.
+// CPictureStatic: the About page's picture. It paints a bitmap resource stretched over its whole
+// client area, with a grey outer border and a white line inside it along the left and top edges.
 #pragma once
 
 #include <afxwin.h>
 
-class CPictureStatic : public CStatic {};
+class CPictureStatic : public CStatic {
+public:
+    CPictureStatic();
+    ~CPictureStatic() override;
+
+    // The bitmap resource to draw (0: none); shown from the next repaint on.
+    void SetBitmapID(UINT nBitmapID) { m_nBitmapID = nBitmapID; }
+    UINT GetBitmapID() const { return m_nBitmapID; }
+
+    UINT m_nBitmapID;
+
+protected:
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+};

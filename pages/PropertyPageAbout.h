@@ -1,5 +1,5 @@
-// CPropertyPageAbout: the About page (template 134), created from its template with its items
-// bound; the links, the version list and the help buttons come with their own work.
+// CPropertyPageAbout: the About page (template 134): a picture, the versions of the program and of
+// the hook library, the maker's contact links, and buttons for the local help file and the forum.
 #pragma once
 
 #include <afxdlgs.h>
@@ -30,7 +30,17 @@ public:
     CXPListBox m_lstVersions;
     CPictureStatic m_picture;
 
+    BOOL OnInitDialog() override;
+
+    // The link targets, built into the program.
+    static const char kSiteUrl[];
+    static const char kForumUrl[];
+    static const char kQQLink[];
+    static const char kMailLink[];
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnForumHelp();
+    afx_msg void OnLocalHelp();
     DECLARE_MESSAGE_MAP()
 };
