@@ -71,6 +71,16 @@ void typeInto(HWND dlg, int id, const std::string& text) {
     hl::Type(text);
 }
 
+// The owner counts the help requests the dialog sends it.
+int g_helpRequests = 0;
+LRESULT CALLBACK ownerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == RegisterWindowMessageA(HELPMSGSTRINGA)) {
+        ++g_helpRequests;
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
 class ColorDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,8 +88,9 @@ protected:
         for (auto& c : custom) c = kWhite;
         COLORREF* saved = CColorDialog::GetSavedCustomColors();
         for (int i = 0; i < 16; ++i) saved[i] = kWhite;
+        g_helpRequests = 0;
         WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpfnWndProc = ownerProc;
         wc.lpszClassName = "ColorDlgTestOwner";
         RegisterClassA(&wc);
         owner = CreateWindowExA(0, "ColorDlgTestOwner", "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 500, 400,
@@ -335,6 +346,320 @@ TEST_F(ColorDialogTest, FrameworkTableKeepsCustomColoursBetweenDialogs) {
     EXPECT_EQ(next.DoModal(), IDCANCEL);
     EXPECT_EQ(shown, RGB(1, 2, 171));
     AfxDeleteTempObjects();
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of both forms for a person to look at (build/screenshots), and every text of the dialog
+// inside its control in the dialog's font.
+TEST_F(ColorDialogTest, BothFormsShowTheirTextsWhole) {
+    custom[0] = RGB(1, 2, 171);
+    CHOOSECOLORA cc = make(CC_SHOWHELP | CC_RGBINIT, RGB(255, 128, 64));
+    std::string smallShot, fullShot;
+    RECT smallRect{}, fullRect{};
+    auto textsFit = [](HWND dlg) {
+        HDC dc = GetDC(dlg);
+        HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(dlg, WM_GETFONT, 0, 0));
+        for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(c)) continue;
+            char text[128] = "";
+            GetWindowTextA(c, text, sizeof text);
+            std::string shown;
+            for (const char* p = text; *p; ++p)
+                if (*p != '&') shown += *p;
+            if (shown.empty()) continue;
+            SIZE s{};
+            GetTextExtentPoint32A(dc, shown.c_str(), int(shown.size()), &s);
+            RECT rc;
+            GetClientRect(c, &rc);
+            char cls[32] = "";
+            GetClassNameA(c, cls, sizeof cls);
+            int room = rc.right - (std::string(cls) == "Button" ? 8 : 0);
+            EXPECT_LE(s.cx, room) << shown;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(dlg, dc);
+    };
+    BOOL ok = run(cc, {[&](HWND dlg) {
+                           char title[32] = "";
+                           GetWindowTextA(dlg, title, sizeof title);
+                           EXPECT_STREQ(title, "颜色");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_BASIC_LABEL), "基本颜色(&B):");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_CUSTOM_LABEL), "自定义颜色(&C):");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_DEFINE), "规定自定义颜色(&D) >>");
+                           EXPECT_EQ(itemText(dlg, IDOK), "确定");
+                           EXPECT_EQ(itemText(dlg, IDCANCEL), "取消");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_HELP), "帮助");
+                           textsFit(dlg);
+                           GetWindowRect(dlg, &smallRect);
+                           smallShot = hl::SaveWindowScreenshot(dlg, "colordlg_small.png");
+                           clickItem(dlg, IDC_CC_DEFINE);
+                       },
+                       [&](HWND dlg) {
+                           EXPECT_EQ(itemText(dlg, IDC_CC_ADD), "添加到自定义颜色(&A)");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_HUE_LABEL), "色调(&E):");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_SAT_LABEL), "饱和度(&S):");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_LUM_LABEL), "亮度(&L):");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_RED_LABEL), "红(&R):");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_GREEN_LABEL), "绿(&G):");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_BLUE_LABEL), "蓝(&U):");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_SAMPLE_LEFT) + itemText(dlg, IDC_CC_SAMPLE_RIGHT),
+                                     "颜色|纯色(&O)");
+                           textsFit(dlg);
+                           GetWindowRect(dlg, &fullRect);
+                           fullShot = hl::SaveWindowScreenshot(dlg, "colordlg_full.png");
+                           hl::Tap(VK_ESCAPE);
+                       }});
+    EXPECT_FALSE(ok);
+    EXPECT_NE(smallShot, "");
+    EXPECT_NE(fullShot, "");
+    EXPECT_GT(fullRect.right - fullRect.left, 2 * (smallRect.right - smallRect.left) - 40);
+    EXPECT_EQ(fullRect.bottom - fullRect.top, smallRect.bottom - smallRect.top);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard, edit boxes, spectrum and luminance bar.
+
+TEST_F(ColorDialogTest, ArrowsMoveInsideTheGridsAndTabMovesBetweenThem) {
+    custom[8] = RGB(7, 7, 7);
+    CHOOSECOLORA cc = make();
+    BOOL ok = run(cc, {[](HWND dlg) {
+                           EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_CC_BASIC));
+                           hl::Tap(VK_LEFT);  // already in the first column: stays
+                       },
+                       [](HWND) { hl::Tap(VK_RIGHT); },
+                       [](HWND) { hl::Tap(VK_DOWN); },
+                       [](HWND dlg) {
+                           EXPECT_TRUE(cellFramed(dlg, IDC_CC_BASIC, 9));
+                           EXPECT_EQ(itemText(dlg, IDC_CC_GREEN), std::to_string(GetGValue(kBasicColors[9])));
+                           hl::Tap(VK_TAB);
+                       },
+                       [](HWND dlg) {
+                           EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_CC_CUSTOM));
+                           hl::Tap(VK_DOWN);
+                       },
+                       [](HWND dlg) {
+                           EXPECT_TRUE(cellFramed(dlg, IDC_CC_CUSTOM, 8));
+                           EXPECT_FALSE(cellFramed(dlg, IDC_CC_BASIC, 9));
+                           hl::Tap(VK_RETURN);
+                       }});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(cc.rgbResult, RGB(7, 7, 7));
+}
+
+TEST_F(ColorDialogTest, EditBoxesClampAndDriveEachOther) {
+    CHOOSECOLORA cc = make(CC_FULLOPEN);
+    BOOL ok = run(cc, {[](HWND dlg) { typeInto(dlg, IDC_CC_RED, "300"); },
+                       [](HWND dlg) {
+                           EXPECT_EQ(itemText(dlg, IDC_CC_RED), "255");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_LUM), "120");  // RGB(255,0,0)
+                           typeInto(dlg, IDC_CC_HUE, "250");
+                       },
+                       [](HWND dlg) {
+                           EXPECT_EQ(itemText(dlg, IDC_CC_HUE), "239");
+                           typeInto(dlg, IDC_CC_HUE, "80");
+                       },
+                       [](HWND dlg) {
+                           // Hue 80 at full saturation and half luminance is pure green.
+                           EXPECT_EQ(itemText(dlg, IDC_CC_RED), "0");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_GREEN), "255");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_BLUE), "0");
+                           typeInto(dlg, IDC_CC_SAT, "999");
+                       },
+                       [](HWND dlg) {
+                           EXPECT_EQ(itemText(dlg, IDC_CC_SAT), "240");
+                           hl::Tap(VK_RETURN);
+                       }});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(cc.rgbResult, RGB(0, 255, 0));
+}
+
+TEST_F(ColorDialogTest, SpectrumAndLuminanceBarPickTheColourAndMoveTheirMarkers) {
+    CHOOSECOLORA cc = make(CC_FULLOPEN | CC_RGBINIT, RGB(255, 0, 0));
+    int hue = 0, lum = 0;
+    BOOL ok = run(cc, {[&](HWND dlg) {
+                           RECT rc;
+                           GetClientRect(GetDlgItem(dlg, IDC_CC_SPECTRUM), &rc);
+                           int w = rc.right - 4, h = rc.bottom - 4;
+                           int x = HueToX(80, w), y = LevelToY(200, h);
+                           hue = XToHue(x, w);
+                           POINT p = onItem(dlg, IDC_CC_SPECTRUM, 2 + x, 2 + y);
+                           hl::Click(p.x, p.y);
+                       },
+                       [&](HWND dlg) {
+                           EXPECT_EQ(itemText(dlg, IDC_CC_HUE), std::to_string(hue));
+                           EXPECT_EQ(itemText(dlg, IDC_CC_SAT), "200");
+                           EXPECT_EQ(itemText(dlg, IDC_CC_LUM), "120");
+                           // The cross: black arms left and right of the point, open in the middle.
+                           HWND spec = GetDlgItem(dlg, IDC_CC_SPECTRUM);
+                           RECT rc;
+                           GetClientRect(spec, &rc);
+                           int cx = 2 + HueToX(hue, rc.right - 4), cy = 2 + LevelToY(200, rc.bottom - 4);
+                           EXPECT_EQ(hl::WindowPixel(spec, cx - 6, cy), kBlack);
+                           EXPECT_EQ(hl::WindowPixel(spec, cx + 6, cy), kBlack);
+                           EXPECT_NE(hl::WindowPixel(spec, cx, cy), kBlack);
+                           // The luminance bar, at a quarter.
+                           HWND bar = GetDlgItem(dlg, IDC_CC_LUMBAR);
+                           GetClientRect(bar, &rc);
+                           int y = 2 + LevelToY(60, rc.bottom - 4);
+                           lum = YToLevel(y - 2, rc.bottom - 4);
+                           POINT p = onItem(dlg, IDC_CC_LUMBAR, 4, y);
+                           hl::Click(p.x, p.y);
+                       },
+                       [&](HWND dlg) {
+                           EXPECT_EQ(itemText(dlg, IDC_CC_LUM), std::to_string(lum));
+                           HWND bar = GetDlgItem(dlg, IDC_CC_LUMBAR);
+                           RECT rc;
+                           GetClientRect(bar, &rc);
+                           int y = 2 + LevelToY(lum, rc.bottom - 4);
+                           EXPECT_EQ(hl::WindowPixel(bar, rc.right - 2, y), kBlack);  // the arrow
+                           EXPECT_NE(hl::WindowPixel(bar, rc.right - 2, y - 12), kBlack);
+                           hl::Tap(VK_RETURN);
+                       }});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(cc.rgbResult, HlsToRgb(Hls{hue, lum, 200}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flags, help, hooks, resources.
+
+TEST_F(ColorDialogTest, FlagsShapeTheDialog) {
+    struct Case {
+        DWORD flags;
+        bool help, defineEnabled, fullAfterDefine;
+    } cases[] = {
+        {0, false, true, true},
+        {CC_SHOWHELP, true, true, true},
+        {CC_PREVENTFULLOPEN, false, false, false},
+        {CC_FULLOPEN, false, false, true},
+    };
+    for (auto& c : cases) {
+        CHOOSECOLORA cc = make(c.flags);
+        bool full = false;
+        BOOL ok = run(cc, {[&](HWND dlg) {
+                               HWND help = GetDlgItem(dlg, IDC_CC_HELP);
+                               EXPECT_EQ(bool(IsWindowVisible(help)), c.help) << c.flags;
+                               EXPECT_EQ(bool(IsWindowEnabled(help)), c.help) << c.flags;
+                               EXPECT_EQ(bool(IsWindowEnabled(GetDlgItem(dlg, IDC_CC_DEFINE))), c.defineEnabled)
+                                   << c.flags;
+                               EXPECT_EQ(bool(IsWindowVisible(GetDlgItem(dlg, IDC_CC_SPECTRUM))),
+                                         bool(c.flags & CC_FULLOPEN))
+                                   << c.flags;
+                               SendMessageA(dlg, WM_COMMAND, IDC_CC_DEFINE, 0);
+                               SendMessageA(dlg, WM_COMMAND, IDC_CC_HELP, 0);
+                               full = IsWindowVisible(GetDlgItem(dlg, IDC_CC_SPECTRUM));
+                               hl::Tap(VK_ESCAPE);
+                           }});
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(full, c.fullAfterDefine) << c.flags;
+    }
+    EXPECT_EQ(g_helpRequests, 4);  // the owner hears of every Help command
+}
+
+UINT_PTR CALLBACK refusingHook(HWND, UINT msg, WPARAM, LPARAM lp) {
+    static int refusals = 0;
+    if (msg == WM_INITDIALOG) {
+        refusals = 0;
+        auto* cc = reinterpret_cast<CHOOSECOLORA*>(lp);
+        cc->lCustData = 1;  // the hook got the caller's structure
+        return TRUE;
+    }
+    if (msg == RegisterWindowMessageA(COLOROKSTRINGA)) return refusals++ == 0;  // refuses the first OK
+    return 0;
+}
+
+TEST_F(ColorDialogTest, HookSeesTheStructureAndMayRefuseOkAndTemplatesFallBack) {
+    CHOOSECOLORA cc = make(CC_ENABLEHOOK | CC_ENABLETEMPLATE | CC_RGBINIT, RGB(255, 0, 0));
+    cc.lpfnHook = refusingHook;
+    cc.lpTemplateName = "NO_SUCH_TEMPLATE";
+    bool stillOpen = false;
+    BOOL ok = run(cc, {[](HWND dlg) { clickCell(dlg, IDC_CC_BASIC, 0); },
+                       [](HWND) { hl::Tap(VK_RETURN); },
+                       [&](HWND dlg) {
+                           stillOpen = dlg != nullptr;
+                           hl::Tap(VK_RETURN);
+                       }});
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(cc.lCustData, 1);
+    EXPECT_EQ(cc.rgbResult, kBasicColors[0]);
+
+    // A hook flag without a hook is ignored.
+    CHOOSECOLORA noHook = make(CC_ENABLEHOOK);
+    EXPECT_TRUE(run(noHook, {[](HWND) { hl::Tap(VK_RETURN); }}));
+}
+
+TEST_F(ColorDialogTest, OpeningAndClosingLeaksNoGdiObjects) {
+    auto round = [this] {
+        CHOOSECOLORA cc = make(CC_FULLOPEN);
+        run(cc, {[](HWND dlg) { clickItem(dlg, IDC_CC_SPECTRUM); }, [](HWND) { hl::Tap(VK_ESCAPE); }});
+    };
+    round();
+    DWORD before = W32GetGdiObjectCount(0);
+    round();
+    round();
+    EXPECT_EQ(W32GetGdiObjectCount(0), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The colour model and the maps (values as the Windows colour dialog shows them).
+
+TEST(ColorMath, HlsOfKnownColours) {
+    struct Case {
+        COLORREF rgb;
+        Hls hls;
+    } cases[] = {
+        {RGB(255, 0, 0), {0, 120, 240}},      {RGB(0, 255, 0), {80, 120, 240}},
+        {RGB(0, 0, 255), {160, 120, 240}},    {RGB(255, 255, 0), {40, 120, 240}},
+        {RGB(0, 0, 0), {160, 0, 0}},          {RGB(255, 255, 255), {160, 240, 0}},
+        {RGB(128, 128, 128), {160, 120, 0}},  {RGB(255, 128, 128), {0, 180, 240}},
+    };
+    for (auto& c : cases) {
+        Hls v = RgbToHls(c.rgb);
+        EXPECT_EQ(v.h, c.hls.h) << std::hex << c.rgb;
+        EXPECT_EQ(v.l, c.hls.l) << std::hex << c.rgb;
+        EXPECT_EQ(v.s, c.hls.s) << std::hex << c.rgb;
+    }
+    for (auto& c : cases) EXPECT_EQ(HlsToRgb(c.hls), c.rgb) << std::hex << c.rgb;
+    // HLS on the 0..240 scale is coarser than RGB: every basic colour comes back within two steps
+    // per channel (which is why typed RGB values never take this detour).
+    for (COLORREF c : kBasicColors) {
+        COLORREF back = HlsToRgb(RgbToHls(c));
+        EXPECT_LE(std::abs(int(GetRValue(back)) - int(GetRValue(c))), 2) << std::hex << c;
+        EXPECT_LE(std::abs(int(GetGValue(back)) - int(GetGValue(c))), 2) << std::hex << c;
+        EXPECT_LE(std::abs(int(GetBValue(back)) - int(GetBValue(c))), 2) << std::hex << c;
+    }
+}
+
+TEST(ColorMath, ValuePixelMapsHitTheEdgesAndInvert) {
+    const int w = 206, h = 170;
+    EXPECT_EQ(HueToX(0, w), 0);
+    EXPECT_EQ(HueToX(239, w), w - 1);
+    EXPECT_EQ(LevelToY(240, h), 0);
+    EXPECT_EQ(LevelToY(0, h), h - 1);
+    for (int hue = 0; hue <= 239; ++hue) EXPECT_LE(std::abs(XToHue(HueToX(hue, w), w) - hue), 1) << hue;
+    for (int y = 0; y < h; ++y) EXPECT_EQ(LevelToY(YToLevel(y, h), h), y) << y;
+    EXPECT_EQ(XToHue(-5, w), 0);
+    EXPECT_EQ(YToLevel(h + 5, h), 0);
+
+    Grid g{8, 6, 210, 129};  // cells of 26 x 21
+    EXPECT_EQ(g.HitTest({25, 20}), 0);
+    EXPECT_EQ(g.HitTest({26, 20}), 1);
+    EXPECT_EQ(g.HitTest({25, 21}), 8);
+    EXPECT_EQ(g.HitTest({8 * 26, 0}), -1);
+    EXPECT_EQ(g.HitTest({0, 6 * 21}), -1);
+    EXPECT_EQ(g.HitTest({-1, 0}), -1);
+    EXPECT_EQ(g.Move(0, VK_UP), 0);
+    EXPECT_EQ(g.Move(7, VK_RIGHT), 7);
+    EXPECT_EQ(g.Move(47, VK_DOWN), 47);
+    EXPECT_EQ(g.Move(9, VK_HOME), 8);
+    EXPECT_EQ(g.Move(9, VK_END), 15);
 }
 
 }  // namespace
