@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(CPropertyPageTintora, CPropertyPage)
     ON_WM_SIZE()
     ON_WM_SHOWWINDOW()
     ON_MESSAGE(WM_COLOR_PICKED, OnColorPicked)
+    ON_BN_CLICKED(IDC_MORE_COLORS, OnMoreColors)
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -50,4 +51,14 @@ LRESULT CPropertyPageTintora::OnColorPicked(WPARAM wParam, LPARAM) {
     // The palette has already stored and drawn the colour.
     ShowColor((COLORREF)wParam);
     return 0;
+}
+
+void CPropertyPageTintora::OnMoreColors() {
+    // Opens small, on no preselected colour, owned by the main window; the custom colours are the
+    // framework's table for the whole run.
+    CColorDialog dlg(0, 0, GetParent());
+    if (dlg.DoModal() != IDOK) return;
+    COLORREF color = dlg.GetColor();
+    m_wndPalette.SendMessage(WM_SET_PALETTE_COLOR, (WPARAM)color, 0);
+    ShowColor(color);
 }

@@ -34,6 +34,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg LRESULT OnColorPicked(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMoreColors();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 
 #include "pages/PropertyPageTintora.h"
+#include "win32/res/colordlg.h"
 
 namespace {
 
@@ -278,6 +279,100 @@ TEST_F(PaletteTest, PipetteOverTheCellsArrowElsewhere) {
     });
     steps.push_back([](CMainDialog&) { ExpectPipetteImage(GetCursor()); });
     RunMain(steps);
+}
+
+// ---- Colour dialog -----------------------------------------------------------------------------
+
+HWND ColorDialog() {
+    return FindDialog("颜色");
+}
+
+void OpenMoreColors(CMainDialog& dlg) {
+    ClickWindow(dlg.m_pageTintora.m_btnMore.GetSafeHwnd());
+}
+
+// Each of these runs inside the colour dialog's own loop.
+void ClickDialogItem(int id) {
+    HWND cc = ColorDialog();
+    ASSERT_NE(cc, nullptr);
+    ClickWindow(::GetDlgItem(cc, id));
+}
+
+// Focuses one of the dialog's number boxes the way Tab does (text selected) and types over it.
+void TypeInto(int id, const char* text) {
+    HWND cc = ColorDialog();
+    ASSERT_NE(cc, nullptr);
+    ::SendMessageA(cc, WM_NEXTDLGCTL, (WPARAM)::GetDlgItem(cc, id), TRUE);
+    hl::Type(text);
+}
+
+std::string DialogText(int id) {
+    return Text(::GetDlgItem(ColorDialog(), id));
+}
+
+TEST_F(PaletteTest, ColourFromTheDialogIsShownExactly) {
+    RunMain({
+        ShowChooser,
+        OpenMoreColors,
+        [](CMainDialog& dlg) {
+            HWND cc = ColorDialog();
+            ASSERT_NE(cc, nullptr);
+            EXPECT_EQ(::GetWindow(cc, GW_OWNER), dlg.GetSafeHwnd());
+            // Small form: the definition part is closed until asked for.
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(cc, IDC_CC_RED)));
+            ClickDialogItem(IDC_CC_DEFINE);
+        },
+        [](CMainDialog&) { TypeInto(IDC_CC_RED, "1"); },
+        [](CMainDialog&) { TypeInto(IDC_CC_GREEN, "2"); },
+        [](CMainDialog&) { TypeInto(IDC_CC_BLUE, "171"); },
+        [](CMainDialog&) { ClickDialogItem(IDOK); },
+        [](CMainDialog& dlg) {
+            ASSERT_EQ(ColorDialog(), nullptr);
+            EXPECT_EQ(HtmlText(dlg), "#0102AB");
+            EXPECT_EQ(RgbText(dlg), "RGB(1,2,171)");
+            ExpectBar(dlg, RGB(1, 2, 171), "from the dialog");
+            EXPECT_TRUE(dlg.m_pageTintora.IsWindowVisible());
+        },
+    });
+}
+
+TEST_F(PaletteTest, CancelledDialogChangesNothingAndStartsOnNoColour) {
+    RunMain({
+        ShowChooser,
+        [](CMainDialog& dlg) {
+            POINT p = ScreenPoint(Palette(dlg), 134, 64);
+            hl::Click(p.x, p.y);
+        },
+        OpenMoreColors,
+        [](CMainDialog&) {
+            // The dialog is not opened on the palette's colour.
+            ASSERT_NE(ColorDialog(), nullptr);
+            EXPECT_EQ(DialogText(IDC_CC_RED), "0");
+            EXPECT_EQ(DialogText(IDC_CC_GREEN), "0");
+            EXPECT_EQ(DialogText(IDC_CC_BLUE), "0");
+            ClickDialogItem(IDC_CC_DEFINE);
+        },
+        [](CMainDialog&) { TypeInto(IDC_CC_BLUE, "200"); },
+        [](CMainDialog&) { ClickDialogItem(IDCANCEL); },
+        [](CMainDialog& dlg) {
+            ASSERT_EQ(ColorDialog(), nullptr);
+            EXPECT_EQ(HtmlText(dlg), "#FF0000");
+            EXPECT_EQ(RgbText(dlg), "RGB(255,0,0)");
+            ExpectBar(dlg, RGB(255, 0, 0), "after cancel");
+            // Closing it by the system command is a cancel too.
+            OpenMoreColors(dlg);
+        },
+        [](CMainDialog&) {
+            ASSERT_NE(ColorDialog(), nullptr);
+            EXPECT_EQ(DialogText(IDC_CC_RED), "0");
+            ::SendMessageA(ColorDialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        },
+        [](CMainDialog& dlg) {
+            ASSERT_EQ(ColorDialog(), nullptr);
+            EXPECT_EQ(HtmlText(dlg), "#FF0000");
+            ExpectBar(dlg, RGB(255, 0, 0), "after close");
+        },
+    });
 }
 
 TEST_F(PaletteTest, ScreenshotAfterAPick) {
