@@ -50,35 +50,35 @@ CXPSlider::~CXPSlider() = default;
 void CXPSlider::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult) {
     NMCUSTOMDRAW* pCD = reinterpret_cast<NMCUSTOMDRAW*>(pNMHDR);
     switch (pCD->dwDrawStage) {
-    case CDDS_PREPAINT:
-        *pResult = CDRF_NOTIFYITEMDRAW;
-        break;
-    case CDDS_ITEMPREPAINT: {
-        CDC* pDC = CDC::FromHandle(pCD->hdc);
-        const RECT rc = pCD->rc;
-        switch (pCD->dwItemSpec) {
-        case TBCD_TICS:
-            *pResult = CDRF_DODEFAULT;
+        case CDDS_PREPAINT:
+            *pResult = CDRF_NOTIFYITEMDRAW;
             break;
-        case TBCD_THUMB:
-            *pResult = CDRF_SKIPDEFAULT;
-            // Only a rectangle strictly taller than wide gets the thumb that points down.
-            if (rc.bottom - rc.top > rc.right - rc.left)
-                DrawThumbDown(pDC, rc, m_bFocus);
-            else
-                DrawThumbRight(pDC, rc, m_bFocus);
-            break;
-        case TBCD_CHANNEL:
-            *pResult = CDRF_SKIPDEFAULT;
-            DrawChannel(pDC, rc);
-            break;
-        default:
+        case CDDS_ITEMPREPAINT: {
+            CDC* pDC = CDC::FromHandle(pCD->hdc);
+            const RECT rc = pCD->rc;
+            switch (pCD->dwItemSpec) {
+                case TBCD_TICS:
+                    *pResult = CDRF_DODEFAULT;
+                    break;
+                case TBCD_THUMB:
+                    *pResult = CDRF_SKIPDEFAULT;
+                    // Only a rectangle strictly taller than wide gets the thumb that points down.
+                    if (rc.bottom - rc.top > rc.right - rc.left)
+                        DrawThumbDown(pDC, rc, m_bFocus);
+                    else
+                        DrawThumbRight(pDC, rc, m_bFocus);
+                    break;
+                case TBCD_CHANNEL:
+                    *pResult = CDRF_SKIPDEFAULT;
+                    DrawChannel(pDC, rc);
+                    break;
+                default:
+                    break;
+            }
             break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 

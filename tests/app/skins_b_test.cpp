@@ -49,6 +49,7 @@ void ExpectThumbDown(HWND slider, const ThumbLook& look, const char* what) {
         int dx, dy;
         COLORREF want;
     } const points[] = {
+        // clang-format off
         // Black outline: corners, the flat top and the tip.
         {0, 0, kBlack}, {14, 0, kBlack}, {7, 0, kBlack}, {0, 7, kBlack}, {14, 7, kBlack}, {7, 14, kBlack},
         // Highlight down the left and along the top; end points unpainted.
@@ -61,6 +62,7 @@ void ExpectThumbDown(HWND slider, const ThumbLook& look, const char* what) {
         {10, 2, look.gripLight}, {11, 3, look.gripDark}, {4, 4, look.gripLight}, {5, 5, look.gripDark},
         {8, 4, look.gripLight}, {9, 5, look.gripDark}, {2, 6, look.gripLight}, {3, 7, look.gripDark},
         {6, 6, look.gripLight}, {7, 7, look.gripDark}, {10, 6, look.gripLight}, {11, 7, look.gripDark},
+        // clang-format on
     };
     for (const P& p : points)
         EXPECT_EQ(ClientPixel(slider, th.left + p.dx, th.top + p.dy), p.want)
@@ -75,9 +77,9 @@ void ExpectChannel(HWND slider, const char* what) {
         int x, y;
         COLORREF want;
     } const points[] = {
-        {x, T, kShadow},     {x, T + 1, kFace},   {x, B - 2, kFace},   {x, B - 1, kShadow},
-        {x, B, kWhite},      {R - 1, T, kShadow}, {R - 1, T + 1, kShadow}, {R - 1, B - 1, kShadow},
-        {R, T + 1, kWhite},  {R, B, kWhite},      {R, T, kFace},  // the white column stops below T
+        {x, T, kShadow},    {x, T + 1, kFace},   {x, B - 2, kFace},       {x, B - 1, kShadow},
+        {x, B, kWhite},     {R - 1, T, kShadow}, {R - 1, T + 1, kShadow}, {R - 1, B - 1, kShadow},
+        {R, T + 1, kWhite}, {R, B, kWhite},      {R, T, kFace},  // the white column stops below T
     };
     for (const P& p : points)
         EXPECT_EQ(ClientPixel(slider, p.x, p.y), p.want) << what << " channel at " << p.x << "," << p.y;
@@ -91,14 +93,14 @@ void ExpectEtchedFrame(HWND hwnd, const char* what) {
         int x, y;
         COLORREF want;
     } const points[] = {
-        {x, 0, kShadow}, {0, y, kShadow}, {x, 1, kWhite},      {1, y, kWhite},
-        {x, H - 1, kWhite}, {W - 1, y, kWhite}, {x, H - 2, kShadow}, {W - 2, y, kShadow},
-        {0, 0, kShadow}, {1, 1, kWhite}, {0, H - 1, kWhite}, {W - 1, H - 1, kWhite},
+        {x, 0, kShadow},         {0, y, kShadow},     {x, 1, kWhite},      {1, y, kWhite},
+        {x, H - 1, kWhite},      {W - 1, y, kWhite},  {x, H - 2, kShadow}, {W - 2, y, kShadow},
+        {0, 0, kShadow},         {1, 1, kWhite},      {0, H - 1, kWhite},  {W - 1, H - 1, kWhite},
         {W - 2, H - 2, kShadow}, {1, H - 2, kShadow}, {W - 2, 1, kShadow},
     };
     for (const P& p : points)
-        EXPECT_EQ(WinPixel(hwnd, p.x, p.y), p.want) << what << " frame at " << p.x << "," << p.y << " of " << W
-                                                    << "x" << H;
+        EXPECT_EQ(WinPixel(hwnd, p.x, p.y), p.want)
+            << what << " frame at " << p.x << "," << p.y << " of " << W << "x" << H;
 }
 
 TEST_F(SkinsBTest, ThumbColoursFollowTheFocusAndTheChannelDoesNot) {
@@ -176,7 +178,9 @@ TEST_F(SkinsBTest, AMovedThumbLeavesNoTrace) {
             EXPECT_LT(pos, 255);
             ExpectNoThumbTrace(red, before, "after dragging");
         },
-        [&](CMainDialog& dlg) { ExpectThumbDown(dlg.m_pageRgb.m_sliderRed.GetSafeHwnd(), kFocused, "dragged"); },
+        [&](CMainDialog& dlg) {
+            ExpectThumbDown(dlg.m_pageRgb.m_sliderRed.GetSafeHwnd(), kFocused, "dragged");
+        },
     });
 }
 
@@ -255,9 +259,9 @@ TEST_F(SkinsBTest, CustomDrawAnswersEachStageAndDrawsTheChannel) {
             int x, y;
             COLORREF want;
         } const points[] = {
-            {5, 5, kShadow},  {20, 5, kShadow}, {44, 5, kShadow}, {5, 7, kShadow},  {20, 8, kShadow},
-            {44, 7, kShadow}, {44, 8, kShadow}, {6, 6, kFace},    {43, 7, kFace},   {20, 6, kFace},
-            {5, 9, kWhite},   {45, 9, kWhite},  {45, 6, kWhite},  {45, 5, paper},   {4, 6, paper},
+            {5, 5, kShadow},  {20, 5, kShadow}, {44, 5, kShadow}, {5, 7, kShadow}, {20, 8, kShadow},
+            {44, 7, kShadow}, {44, 8, kShadow}, {6, 6, kFace},    {43, 7, kFace},  {20, 6, kFace},
+            {5, 9, kWhite},   {45, 9, kWhite},  {45, 6, kWhite},  {45, 5, paper},  {4, 6, paper},
             {20, 4, paper},   {20, 10, paper},  {46, 7, paper},   {4, 9, paper},
         };
         for (const P& p : points) EXPECT_EQ(probe.Pixel(p.x, p.y), p.want) << p.x << "," << p.y;
@@ -271,7 +275,7 @@ TEST_F(SkinsBTest, ThumbFormFollowsTheReportedRectangleOnly) {
         RECT rc;
         bool down;
     } const cases[] = {
-        {{10, 10, 21, 31}, true}, {{10, 10, 13, 60}, true},  {{10, 10, 31, 21}, false},
+        {{10, 10, 21, 31}, true},  {{10, 10, 13, 60}, true},  {{10, 10, 31, 21}, false},
         {{10, 10, 25, 25}, false}, {{10, 10, 60, 13}, false}, {{10, 10, 12, 12}, false},
     };
     RunMain({[&](CMainDialog& dlg) {
@@ -282,7 +286,8 @@ TEST_F(SkinsBTest, ThumbFormFollowsTheReportedRectangleOnly) {
             EXPECT_EQ(probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, c.rc), CDRF_SKIPDEFAULT);
             const int L = c.rc.left, T = c.rc.top;
             auto at = [&](int dx, int dy) { return probe.Pixel(L + dx, T + dy); };
-            std::string what = "thumb rect " + std::to_string(c.rc.right - L) + "x" + std::to_string(c.rc.bottom - T);
+            std::string what =
+                "thumb rect " + std::to_string(c.rc.right - L) + "x" + std::to_string(c.rc.bottom - T);
             // Shared vertices and the outside of the 15 x 15 box.
             EXPECT_EQ(at(0, 0), kBlack) << what;
             EXPECT_EQ(at(7, 14), kBlack) << what;
@@ -316,45 +321,45 @@ TEST_F(SkinsBTest, ThumbFormFollowsTheReportedRectangleOnly) {
 TEST_F(SkinsBTest, ThumbDrawingInvalidatesTheAreaOfTheDrawingBefore) {
     RunMain({[](CMainDialog& dlg) { ClickWindow(dlg.m_btnRgb.GetSafeHwnd()); },
              [](CMainDialog& dlg) {
-        CustomDrawProbe probe(&dlg.m_pageRgb, 952);
-        HWND slider = probe.Slider();
-        ::ShowWindow(slider, SW_SHOWNA);
-        auto update = [&] {
-            RECT r{};
-            ::GetUpdateRect(slider, &r, FALSE);
-            return r;
-        };
-        auto expectUpdate = [&](RECT want, const char* what) {
-            RECT upd = update();
-            EXPECT_TRUE(EqualRect(&upd, &want))
-                << what << ": " << upd.left << "," << upd.top << "," << upd.right << "," << upd.bottom;
-        };
-        // The first drawing has no earlier area to repaint.
-        ::ValidateRect(slider, NULL);
-        probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {8, 4, 19, 25});
-        expectUpdate({0, 0, 0, 0}, "first drawing");
-        // The same rectangle again: nothing to repaint either.
-        probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {8, 4, 19, 25});
-        expectUpdate({0, 0, 0, 0}, "same place");
-        // Elsewhere: the earlier drawing's area, 20 pixels along the bar from its corner and
-        // across the reported rectangle.
-        probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {60, 3, 71, 24});
-        expectUpdate({8, 4, 28, 25}, "moved down-pointing thumb");
-        // A thumb pointing right remembers 20 pixels down from its corner.
-        probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {30, 2, 60, 12});
-        ::ValidateRect(slider, NULL);
-        probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {60, 3, 71, 24});
-        expectUpdate({30, 2, 60, 22}, "moved right-pointing thumb");
-        // The slider's own painting, once moved, asks for one repaint of the earlier area; that
-        // repaint draws the thumb in the same place and asks for nothing more.
-        ::InvalidateRect(slider, NULL, TRUE);
-        ::UpdateWindow(slider);
-        RECT real = ThumbRect(slider);
-        expectUpdate({60, 3, 80, 24}, "painting after the move");
-        ::UpdateWindow(slider);
-        expectUpdate({0, 0, 0, 0}, "the repaint that follows");
-        EXPECT_EQ(real.left, ThumbRect(slider).left);
-    }});
+                 CustomDrawProbe probe(&dlg.m_pageRgb, 952);
+                 HWND slider = probe.Slider();
+                 ::ShowWindow(slider, SW_SHOWNA);
+                 auto update = [&] {
+                     RECT r{};
+                     ::GetUpdateRect(slider, &r, FALSE);
+                     return r;
+                 };
+                 auto expectUpdate = [&](RECT want, const char* what) {
+                     RECT upd = update();
+                     EXPECT_TRUE(EqualRect(&upd, &want)) << what << ": " << upd.left << "," << upd.top << ","
+                                                         << upd.right << "," << upd.bottom;
+                 };
+                 // The first drawing has no earlier area to repaint.
+                 ::ValidateRect(slider, NULL);
+                 probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {8, 4, 19, 25});
+                 expectUpdate({0, 0, 0, 0}, "first drawing");
+                 // The same rectangle again: nothing to repaint either.
+                 probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {8, 4, 19, 25});
+                 expectUpdate({0, 0, 0, 0}, "same place");
+                 // Elsewhere: the earlier drawing's area, 20 pixels along the bar from its corner and
+                 // across the reported rectangle.
+                 probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {60, 3, 71, 24});
+                 expectUpdate({8, 4, 28, 25}, "moved down-pointing thumb");
+                 // A thumb pointing right remembers 20 pixels down from its corner.
+                 probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {30, 2, 60, 12});
+                 ::ValidateRect(slider, NULL);
+                 probe.Ask(CDDS_ITEMPREPAINT, TBCD_THUMB, {60, 3, 71, 24});
+                 expectUpdate({30, 2, 60, 22}, "moved right-pointing thumb");
+                 // The slider's own painting, once moved, asks for one repaint of the earlier area; that
+                 // repaint draws the thumb in the same place and asks for nothing more.
+                 ::InvalidateRect(slider, NULL, TRUE);
+                 ::UpdateWindow(slider);
+                 RECT real = ThumbRect(slider);
+                 expectUpdate({60, 3, 80, 24}, "painting after the move");
+                 ::UpdateWindow(slider);
+                 expectUpdate({0, 0, 0, 0}, "the repaint that follows");
+                 EXPECT_EQ(real.left, ThumbRect(slider).left);
+             }});
 }
 
 TEST_F(SkinsBTest, EditAndListBoxFramesSurviveTheirOwnRepaints) {
@@ -450,8 +455,8 @@ TEST_F(SkinsBTest, ScrollNotificationsStayWithTheEditOthersReachTheParent) {
     const std::string longText(80, 'W');
     RunMain({
         [&](CMainDialog& dlg) {
-            ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 60),
-                                        &dlg.m_pageRgb, 900));
+            ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE,
+                                        CRect(0, 0, 200, 60), &dlg.m_pageRgb, 900));
             const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
             xp.Create(style, CRect(5, 5, 105, 25), &parent, 901);
             plain.Create(style, CRect(5, 30, 105, 50), &parent, 902);
