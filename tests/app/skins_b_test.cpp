@@ -387,6 +387,11 @@ TEST_F(SkinsBTest, EditAndListBoxFramesSurviveTheirOwnRepaints) {
     });
     steps.push_back([](CMainDialog& dlg) {
         ExpectEtchedFrame(dlg.m_pageRgb.m_editRgb.GetSafeHwnd(), "RGB while typing");
+        ClickWindow(dlg.m_btnPicker.GetSafeHwnd());
+    });
+    steps.push_back([](CMainDialog& dlg) {
+        ExpectEtchedFrame(dlg.m_pageTintora.m_editHtml.GetSafeHwnd(), "chooser HTML");
+        ExpectEtchedFrame(dlg.m_pageTintora.m_editRgb.GetSafeHwnd(), "chooser RGB");
         ClickWindow(dlg.m_btnAbout.GetSafeHwnd());
     });
     steps.push_back([](CMainDialog& dlg) {
