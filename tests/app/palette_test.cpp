@@ -7,7 +7,23 @@
 
 namespace {
 
-class PaletteTest : public AppTest {};
+// The colour dialog's custom colours are one table for the whole process: each case starts and
+// leaves it all white.
+class PaletteTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        WhitenCustomColors();
+    }
+    void TearDown() override {
+        WhitenCustomColors();
+        AppTest::TearDown();
+    }
+    static void WhitenCustomColors() {
+        COLORREF* custom = CColorDialog::GetSavedCustomColors();
+        for (int i = 0; i < 16; ++i) custom[i] = RGB(255, 255, 255);
+    }
+};
 
 const COLORREF kFace = RGB(204, 204, 204);  // the page background, seen through every gap
 const COLORREF kGrey = RGB(128, 128, 128);
@@ -325,6 +341,7 @@ TEST_F(PaletteTest, ColourFromTheDialogIsShownExactly) {
         [](CMainDialog&) { TypeInto(IDC_CC_RED, "1"); },
         [](CMainDialog&) { TypeInto(IDC_CC_GREEN, "2"); },
         [](CMainDialog&) { TypeInto(IDC_CC_BLUE, "171"); },
+        [](CMainDialog&) { ClickDialogItem(IDC_CC_ADD); },
         [](CMainDialog&) { ClickDialogItem(IDOK); },
         [](CMainDialog& dlg) {
             ASSERT_EQ(ColorDialog(), nullptr);
@@ -332,6 +349,19 @@ TEST_F(PaletteTest, ColourFromTheDialogIsShownExactly) {
             EXPECT_EQ(RgbText(dlg), "RGB(1,2,171)");
             ExpectBar(dlg, RGB(1, 2, 171), "from the dialog");
             EXPECT_TRUE(dlg.m_pageTintora.IsWindowVisible());
+            OpenMoreColors(dlg);
+        },
+        [](CMainDialog&) {
+            // The custom colour added last time is offered again: first cell of the custom grid.
+            HWND grid = ::GetDlgItem(ColorDialog(), IDC_CC_CUSTOM);
+            RECT rc{};
+            ::GetClientRect(grid, &rc);
+            EXPECT_EQ(hl::WindowPixel(grid, rc.right / 16, rc.bottom / 4), RGB(1, 2, 171));
+            ClickDialogItem(IDCANCEL);
+        },
+        [](CMainDialog& dlg) {
+            ASSERT_EQ(ColorDialog(), nullptr);
+            EXPECT_EQ(HtmlText(dlg), "#0102AB");
         },
     });
 }
