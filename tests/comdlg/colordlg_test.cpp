@@ -356,7 +356,7 @@ namespace {
 // inside its control in the dialog's font.
 TEST_F(ColorDialogTest, BothFormsShowTheirTextsWhole) {
     custom[0] = RGB(1, 2, 171);
-    CHOOSECOLORA cc = make(CC_SHOWHELP | CC_RGBINIT, RGB(255, 128, 64));
+    CHOOSECOLORA cc = make(CC_SHOWHELP | CC_RGBINIT, RGB(128, 128, 192));
     std::string smallShot, fullShot;
     RECT smallRect{}, fullRect{};
     auto textsFit = [](HWND dlg) {
@@ -395,6 +395,7 @@ TEST_F(ColorDialogTest, BothFormsShowTheirTextsWhole) {
                            textsFit(dlg);
                            GetWindowRect(dlg, &smallRect);
                            smallShot = hl::SaveWindowScreenshot(dlg, "colordlg_small.png");
+                           hl::SaveScreenshot("colordlg_over_owner.png");
                            clickItem(dlg, IDC_CC_DEFINE);
                        },
                        [&](HWND dlg) {
