@@ -33,7 +33,8 @@ typedef LPCHOOSECOLORA LPCHOOSECOLOR;
 #define CDERR_STRUCTSIZE 0x0001
 #define CDERR_INITIALIZATION 0x0002
 #define CDERR_NOTEMPLATE 0x0003
-#define CDERR_LOADRESFAILURE 0x0006
+#define CDERR_FINDRESFAILURE 0x0006
+#define CDERR_LOADRESFAILURE 0x0007
 
 // Runs the colour dialog modally over hwndOwner. TRUE when the user pressed OK (rgbResult holds
 // the colour, lpCustColors the custom colours); FALSE on Cancel, closing or an error

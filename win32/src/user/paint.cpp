@@ -1,7 +1,8 @@
 // Painting: update regions, WM_PAINT generation, BeginPaint/EndPaint, window DCs and the back
 // buffers of top-levels.
 //
-// Every top-level owns a pixel buffer covering its whole window rectangle. A window's DC is a
+// Every shown top-level owns a pixel buffer covering its whole window rectangle (made on the first
+// drawing, dropped when the window is hidden). A window's DC is a
 // surface DC on that buffer whose origin is the window's client (or window) origin and whose
 // visible region is the window's area cut by its ancestors' client areas, by siblings above it
 // when WS_CLIPSIBLINGS asks for that, by its own children under WS_CLIPCHILDREN and by window

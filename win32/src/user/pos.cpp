@@ -139,7 +139,8 @@ void EnsureNative(Wnd* w) {
     p.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
     p.title = w->text;
     w->native = GetBackend().CreateTopLevel(p);
-    ResizeBuffer(w);
+    // The pixels come with the first drawing (GetDC, BeginPaint): a top-level that stays hidden,
+    // like a tooltip that is never shown, costs none.
 }
 
 void RestackBackend() {
@@ -245,14 +246,19 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
             if (topmostChanged) GetBackend().SetTopmost(id, (w->exStyle & WS_EX_TOPMOST) != 0);
             if ((moved || sized) && !fromBackend)
                 GetBackend().MoveTopLevel(id, IRect{newWin.left, newWin.top, newWin.right, newWin.bottom});
-            if (sized) ResizeBuffer(w);
+            if (sized && w->buffer) ResizeBuffer(w);
             if (sized || frame || showing) {
                 Region all(RECT{0, 0, newClient.right - newClient.left, newClient.bottom - newClient.top});
                 Invalidate(w, &all, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
                 if (sized || frame) w->presentDirty = RECT{0, 0, newWin.right - newWin.left, newWin.bottom - newWin.top};
             }
             if (showing) GetBackend().ShowTopLevel(id, true);
-            if (hiding) GetBackend().ShowTopLevel(id, false);
+            if (hiding) {
+                GetBackend().ShowTopLevel(id, false);
+                // Showing repaints the whole window, so a hidden one needs no pixels.
+                w->buffer.reset();
+                w->presentDirty = RECT{};
+            }
             if (zchanged || showing || hiding) RestackBackend();
         }
         if (hiding) {

@@ -444,16 +444,23 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
     }
     if (Win* owner = Find(p.owner)) XSetTransientForHint(dpy_, w->xid, owner->xid);
 
-    w->ic = CreateIc(w->xid);
-    if (w->ic) {
-        long filter = 0;
-        if (!XGetICValues(w->ic, XNFilterEvents, &filter, nullptr) && filter)
-            XSelectInput(dpy_, w->xid, kWindowEvents | filter);
-    }
     if (w->topmost) SetNetWmState(*w);
 
     byXid_[w->xid] = w.get();
     wins_[p.id] = std::move(w);
+    return true;
+}
+
+bool X11Backend::EnsureIc(Win& w) {
+    if (w.ic) return true;
+    OpenInputMethod();
+    if (!im_) return false;
+    w.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.xid, XNFocusWindow,
+                     w.xid, nullptr);
+    if (!w.ic) return false;
+    long filter = 0;
+    if (!XGetICValues(w.ic, XNFilterEvents, &filter, nullptr) && filter) XSelectInput(dpy_, w.xid, kWindowEvents | filter);
+    if (focused_ == w.id) XSetICFocus(w.ic);
     return true;
 }
 
@@ -1040,7 +1047,12 @@ void X11Backend::Dispatch(XEvent& ev) {
             }
         }
         break;
-    case KeyPress: OnKey(*w, ev.xkey, true); break;
+    case KeyPress:
+        // A window's input context is made on its first key, which the input method then sees
+        // as it would have in the first place.
+        if (!w->ic && EnsureIc(*w) && XFilterEvent(&ev, None)) break;
+        OnKey(*w, ev.xkey, true);
+        break;
     case KeyRelease: OnKey(*w, ev.xkey, false); break;
     case ButtonPress:
     case ButtonRelease: {

@@ -154,7 +154,9 @@ private:
     void OnRawKey(XGenericEventCookie& cookie);
     unsigned VkOfKeycode(unsigned keycode, unsigned state);
     Cursor CursorFor(const CursorImage* cursor);
-    XIC CreateIc(Window xid);
+    void OpenInputMethod();
+    // Gives the window its input context; false when there is no input method.
+    bool EnsureIc(Win& w);
 
     // Selections (x11_selection.cpp).
     void OnSelectionRequest(const XSelectionRequestEvent& req);
@@ -194,6 +196,7 @@ private:
     bool screenDirty_ = true;
 
     XIM im_ = nullptr;
+    bool imTried_ = false;
     std::map<int, Cursor> stdCursors_;
     std::map<std::string, Cursor> imageCursors_;
 

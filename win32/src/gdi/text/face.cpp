@@ -18,6 +18,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <array>
@@ -38,6 +39,7 @@ namespace {
 // strikes of a sans face (for the sizes the bitmap font lacks), then a face with wide coverage.
 constexpr const char* kSongChain[] = {"WenQuanYi Bitmap Song", "AR PL UMing CN", "WenQuanYi Zen Hei Sharp",
                                       "DejaVu Sans"};
+constexpr size_t kSongStyleFaces = 2;  // the first two draw in the Song style
 
 // Where the Debian packages put the faces. They are taken from there without asking fontconfig,
 // which also may not list them (bitmap fonts rejected by the local configuration, no cache yet).
@@ -85,13 +87,24 @@ struct FaceFile {
 };
 
 // A face opened at one pixel size: a PCF bitmap font of ours, or a FreeType face.
+// FreeType faces are opened once per file and face index; each pixel size is a size object of
+// its own on the shared face, made active before a glyph is loaded.
+struct SharedFace {
+    FT_Face face = nullptr;
+    ~SharedFace() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
 struct SizedFace {
     std::unique_ptr<PcfFont> pcf;
-    FT_Face face = nullptr;
+    std::shared_ptr<SharedFace> shared;
+    FT_Face face = nullptr;  // shared->face
+    FT_Size size = nullptr;
     std::string family;
     bool strike = false;  // drawn from a fixed bitmap strike
     ~SizedFace() {
-        if (face) FT_Done_Face(face);
+        if (size) FT_Done_Size(size);
     }
     // The glyph's advance, placement and mask; false when the face has no glyph for cp.
     bool Load(char32_t cp, Glyph& g) const;
@@ -208,23 +221,30 @@ public:
                         found->pcf = std::move(pcf);
                         break;
                     }
-                    FT_Face face = OpenFreeTypeFace(lib_, f.path, f.index);
-                    if (!face) continue;
+                    std::shared_ptr<SharedFace> shared = FreeTypeFace(f);
+                    if (!shared) continue;
+                    FT_Face face = shared->face;
+                    // A strike of exactly this height (bitmap fonts, embedded bitmaps) on the
+                    // first pass, an outline size on the second.
+                    int strike = -1;
+                    if (pass == 0 && xpx == px) {
+                        for (int i = 0; i < face->num_fixed_sizes && strike < 0; ++i)
+                            if ((face->available_sizes[i].y_ppem + 32) >> 6 == px) strike = i;
+                        if (strike < 0) continue;
+                    } else if (pass == 0 || !FT_IS_SCALABLE(face)) {
+                        continue;
+                    }
                     auto sf = std::make_shared<SizedFace>();
+                    sf->shared = shared;
                     sf->face = face;
                     sf->family = FaceFamily(face);
-                    bool ok = false;
-                    if (pass == 0) {
-                        // A strike of exactly this height (bitmap fonts, embedded bitmaps).
-                        for (int i = 0; i < face->num_fixed_sizes; ++i) {
-                            if ((face->available_sizes[i].y_ppem + 32) >> 6 == px && xpx == px) {
-                                ok = FT_Select_Size(face, i) == 0;
-                                if (ok && FT_IS_SCALABLE(face)) ok = FT_Set_Pixel_Sizes(face, px, px) == 0;
-                                sf->strike = ok;
-                                break;
-                            }
-                        }
-                    } else if (FT_IS_SCALABLE(face)) {
+                    if (FT_New_Size(face, &sf->size) || FT_Activate_Size(sf->size)) continue;
+                    bool ok;
+                    if (strike >= 0) {
+                        ok = FT_Select_Size(face, strike) == 0;
+                        if (ok && FT_IS_SCALABLE(face)) ok = FT_Set_Pixel_Sizes(face, px, px) == 0;
+                        sf->strike = ok;
+                    } else {
                         ok = FT_Set_Pixel_Sizes(face, xpx, px) == 0;
                     }
                     if (ok) {
@@ -244,11 +264,11 @@ public:
         if (!lib_) return false;
         for (const FaceFile& f : Files(family)) {
             if (EndsWith(f.path, ".pcf")) continue;
-            FT_Face face = OpenFreeTypeFace(lib_, f.path, f.index);
-            if (!face) continue;
+            std::shared_ptr<SharedFace> shared = FreeTypeFace(f);
+            if (!shared) continue;
+            FT_Face face = shared->face;
             bool ok = FT_IS_SCALABLE(face) && face->ascender - face->descender > 0;
             if (ok) emPerCell = double(face->units_per_EM) / double(face->ascender - face->descender);
-            FT_Done_Face(face);
             if (ok) return true;
         }
         return false;
@@ -257,6 +277,19 @@ public:
     std::map<std::tuple<std::vector<std::string>, int, int, bool, bool>, std::shared_ptr<GlyphSet>> sets;
 
 private:
+    // The file's face, opened on first use and kept; null when it cannot be opened.
+    std::shared_ptr<SharedFace> FreeTypeFace(const FaceFile& f) {
+        auto key = std::make_pair(f.path, f.index);
+        auto it = ftFaces_.find(key);
+        if (it != ftFaces_.end()) return it->second;
+        std::shared_ptr<SharedFace> shared;
+        if (FT_Face face = OpenFreeTypeFace(lib_, f.path, f.index)) {
+            shared = std::make_shared<SharedFace>();
+            shared->face = face;
+        }
+        return ftFaces_.emplace(key, shared).first->second;
+    }
+
     // Started on the first family that is not one of our packages'.
     bool Fontconfig() {
         if (!fcTried_) fcTried_ = true, fc_ = FcInit();
@@ -266,6 +299,7 @@ private:
     FT_Library lib_ = nullptr;
     bool fc_ = false, fcTried_ = false;
     std::unordered_map<std::string, std::vector<FaceFile>> files_;
+    std::map<std::pair<std::string, int>, std::shared_ptr<SharedFace>> ftFaces_;
     std::map<std::tuple<std::string, int, int>, std::shared_ptr<SizedFace>> sized_;
 };
 
@@ -286,6 +320,7 @@ void Allocate(Glyph& g, int w, int h) {
 
 bool SizedFace::Load(char32_t cp, Glyph& g) const {
     if (pcf) return pcf->Load(cp, g);
+    FT_Activate_Size(size);
     FT_UInt index = FT_Get_Char_Index(face, cp);
     if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO)) return false;
     FT_GlyphSlot slot = face->glyph;
@@ -315,6 +350,7 @@ int SizedFace::Advance(char32_t cp) const {
         Glyph g;
         return pcf->Load(cp, g) ? g.advance : -1;
     }
+    FT_Activate_Size(size);
     FT_UInt index = FT_Get_Char_Index(face, cp);
     if (!index || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT)) return -1;
     return int((face->glyph->advance.x + 32) >> 6);
@@ -409,6 +445,9 @@ private:
     // 16 px strikes), printable ASCII comes from that face.
     void FindHalfWidthLatin() {
         for (size_t i = 0; i < chain_.size(); ++i) {
+            // Only the Song faces of the chain; the others are there for coverage, and are not
+            // opened for this.
+            if (i >= kSongStyleFaces) break;
             const SizedFace* face = Face(i);
             if (!face || !face->strike) continue;
             bool regular = true;
