@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -377,7 +378,11 @@ void PickLatency(benchmark::State& state) {
         bool back = Until(
             [&] {
                 int x2, y2, w2, h2;
-                return s.FindMain(&x2, &y2, &w2, &h2) && s.Pixels(ex, ey, DuX(126), DuY(15)) != before;
+                if (!s.FindMain(&x2, &y2, &w2, &h2)) return false;
+                // Painted: the box has its white again (a window just mapped shows what was below
+                // it) and its text is not the one from before.
+                std::vector<unsigned long> now = s.Pixels(ex, ey, DuX(126), DuY(15));
+                return now != before && std::find(now.begin(), now.end(), 0xFFFFFFul) != now.end();
             },
             5s);
         auto t1 = Clock::now();
@@ -386,6 +391,10 @@ void PickLatency(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        // The next click lands where the last one did: within the double-click time it would
+        // be the second half of a double click, which an owner-drawn button reports as
+        // BN_DOUBLECLICKED rather than as a click.
+        std::this_thread::sleep_for(600ms);
     }
     s.StopApp();
 }
