@@ -134,6 +134,13 @@ public:
     virtual bool BeginMoveDrag(uintptr_t id, int x, int y) = 0;
     // Puts the part `dirty` (window coordinates) of the back buffer on the screen.
     virtual void Present(uintptr_t id, const Surface& backBuffer, const IRect& dirty) = 0;
+    // Memory for a top-level's back buffer (width x height, stride = width) that the driver
+    // can put on the screen without copying it, e.g. shared with the display server; freed when
+    // the last copy of the pointer goes. Null: the caller keeps the pixels itself.
+    virtual std::shared_ptr<uint32_t> AllocatePixels(uintptr_t id, int width, int height) {
+        (void)id, (void)width, (void)height;
+        return nullptr;
+    }
 
     // Pointer and cursor.
     virtual void SetCursor(uintptr_t id, const CursorImage* cursor) = 0;  // null: no cursor

@@ -86,12 +86,21 @@ void ResizeBuffer(Wnd* top) {
     auto b = std::make_shared<Buffer>();
     b->width = std::max<int>(0, top->window.right - top->window.left);
     b->height = std::max<int>(0, top->window.bottom - top->window.top);
-    b->pixels.assign(size_t(b->width) * size_t(b->height), 0);
+    const size_t count = size_t(b->width) * size_t(b->height);
+    if (top->native && count)
+        b->shown = GetBackend().AllocatePixels(reinterpret_cast<uintptr_t>(top->handle), b->width, b->height);
+    if (b->shown) {
+        b->pixels = b->shown.get();
+        std::fill_n(b->pixels, count, 0u);
+    } else {
+        b->own.assign(count, 0);
+        b->pixels = b->own.data();
+    }
     if (top->buffer && top->buffer->width && top->buffer->height) {
         // Keep what overlaps until the repaint, so a resize does not flash black.
         int w = std::min(b->width, top->buffer->width), h = std::min(b->height, top->buffer->height);
         for (int y = 0; y < h; ++y)
-            std::copy_n(top->buffer->pixels.data() + size_t(y) * top->buffer->width, w, b->pixels.data() + size_t(y) * b->width);
+            std::copy_n(top->buffer->pixels + size_t(y) * top->buffer->width, w, b->pixels + size_t(y) * b->width);
     }
     top->buffer = b;
     top->presentDirty = RECT{0, 0, b->width, b->height};

@@ -71,9 +71,11 @@ struct WndClass {
 // The pixels of a top-level: shared with the DCs drawing on them, so a resize while a DC is
 // out keeps the old buffer alive until it is released.
 struct Buffer {
-    std::vector<uint32_t> pixels;
+    uint32_t* pixels = nullptr;
     int width = 0, height = 0;
-    Surface AsSurface() { return Surface{pixels.data(), width, height, width}; }
+    std::shared_ptr<uint32_t> shown;  // memory the display driver shows without a copy, or
+    std::vector<uint32_t> own;        // our own
+    Surface AsSurface() { return Surface{pixels, width, height, width}; }
 };
 
 struct Wnd {

@@ -770,13 +770,81 @@ bool X11Backend::EnsureImage(Win& w, int width, int height) {
     return true;
 }
 
+// A back buffer in a shared memory segment: the platform draws straight into the picture the
+// server reads, so presenting it copies nothing. Drawing while the server still reads an earlier
+// put can only show a newer picture, which the next present completes.
+std::shared_ptr<uint32_t> X11Backend::AllocatePixels(uintptr_t, int width, int height) {
+    if (!shm_ || lost_ || width <= 0 || height <= 0) return nullptr;
+    auto* seg = new ShmImage;
+    ShmImage& img = *seg;
+    XImage* image = XShmCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, nullptr, &img.info, unsigned(width),
+                                    unsigned(height));
+    if (!image || !IsNativeRgb(image) || image->bytes_per_line != width * 4) {
+        if (image) XDestroyImage(image);
+        delete seg;
+        return nullptr;
+    }
+    img.info.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    img.info.shmaddr = img.info.shmid < 0 ? reinterpret_cast<char*>(-1)
+                                          : static_cast<char*>(shmat(img.info.shmid, nullptr, 0));
+    if (img.info.shmaddr == reinterpret_cast<char*>(-1)) {
+        if (img.info.shmid >= 0) shmctl(img.info.shmid, IPC_RMID, nullptr);
+        XDestroyImage(image);
+        delete seg;
+        return nullptr;
+    }
+    image->data = img.info.shmaddr;
+    img.info.readOnly = False;
+    XShmAttach(dpy_, &img.info);
+    XSync(dpy_, False);
+    shmctl(img.info.shmid, IPC_RMID, nullptr);
+    img.image = image;
+    img.shared = true;
+    auto* pixels = reinterpret_cast<uint32_t*>(img.info.shmaddr);
+    segments_[pixels] = seg;
+    std::weak_ptr<bool> alive = alive_;
+    return std::shared_ptr<uint32_t>(pixels, [this, alive, seg](uint32_t* p) {
+        if (alive.lock()) {
+            segments_.erase(p);
+            if (lost_) {
+                shmdt(seg->info.shmaddr);
+            } else {
+                FreeImage(*seg);
+            }
+        } else {
+            // The display is closed: the server has let go of the segment already.
+            shmdt(seg->info.shmaddr);
+        }
+        delete seg;
+    });
+}
+
 void X11Backend::Present(uintptr_t id, const Surface& surface, const IRect& dirty) {
     Win* w = Find(id);
     if (!w || lost_ || !surface.pixels) return;
     const IRect d = Intersect(dirty, IRect{0, 0, surface.width, surface.height});
     if (Empty(d)) return;
     const unsigned dw = unsigned(d.right - d.left), dh = unsigned(d.bottom - d.top);
-    if (shm_ && EnsureImage(*w, surface.width, surface.height)) {
+    auto seg = segments_.find(surface.pixels);
+    if (seg != segments_.end() && seg->second->image->width == surface.width &&
+        seg->second->image->height == surface.height) {
+        ShmImage& img = *seg->second;
+        if (img.pending) {
+            // One put at a time for each segment.
+            XEvent done;
+            const ShmSeg shmseg = img.info.shmseg;
+            const int completion = shmCompletion_;
+            WaitForEvent(
+                [shmseg, completion](const XEvent& ev) {
+                    return ev.type == completion && reinterpret_cast<const XShmCompletionEvent&>(ev).shmseg == shmseg;
+                },
+                done, 250);
+            if (lost_ || !Find(id)) return;
+            img.pending = false;
+        }
+        XShmPutImage(dpy_, w->xid, gc_, img.image, d.left, d.top, d.left, d.top, dw, dh, True);
+        img.pending = true;
+    } else if (shm_ && EnsureImage(*w, surface.width, surface.height)) {
         if (w->image.pending) {
             // The server may still be reading the previous picture out of the segment.
             XEvent done;
@@ -956,7 +1024,10 @@ void X11Backend::Dispatch(XEvent& ev) {
         return;
     }
     if (ev.type == shmCompletion_ && shm_) {
-        if (Win* w = FindX(reinterpret_cast<XShmCompletionEvent&>(ev).drawable)) w->image.pending = false;
+        const auto& done = reinterpret_cast<XShmCompletionEvent&>(ev);
+        if (Win* w = FindX(done.drawable)) w->image.pending = false;
+        for (auto& [pixels, seg] : segments_)
+            if (seg->info.shmseg == done.shmseg) seg->pending = false;
         return;
     }
     if (randrEvent_ >= 0 && (ev.type == randrEvent_ + RRScreenChangeNotify || ev.type == randrEvent_ + RRNotify)) {

@@ -56,6 +56,7 @@ public:
     void Activate(uintptr_t id) override;
     bool BeginMoveDrag(uintptr_t id, int x, int y) override;
     void Present(uintptr_t id, const Surface& backBuffer, const IRect& dirty) override;
+    std::shared_ptr<uint32_t> AllocatePixels(uintptr_t id, int width, int height) override;
 
     void SetCursor(uintptr_t id, const CursorImage* cursor) override;
     bool GetCursorPos(int& x, int& y) override;
@@ -180,6 +181,9 @@ private:
     Atoms atoms_;
 
     bool shm_ = false;
+    // Back buffers that live in shared memory (AllocatePixels), by their first pixel.
+    std::map<const uint32_t*, ShmImage*> segments_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int shmCompletion_ = -1;
     bool shape_ = false;
     int randrEvent_ = -1;

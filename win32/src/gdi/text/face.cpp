@@ -11,6 +11,8 @@
 // faces of a chain are opened only when a glyph is missing from the faces before them.
 #include "gdi/text/face.h"
 
+#include "base/lazylib.h"
+
 #include "gdi/text/font.h"
 #include "gdi/text/pcf.h"
 #include "gdi/text/utf8.h"
@@ -25,8 +27,10 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <set>
 #include <mutex>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <tuple>
@@ -81,14 +85,11 @@ bool EqualsNoCase(const std::string& a, const char* b) {
     return true;
 }
 
-struct FaceFile {
-    std::string path;
-    int index = 0;
-};
-
 // A face opened at one pixel size: a PCF bitmap font of ours, or a FreeType face.
 // FreeType faces are opened once per file and face index; each pixel size is a size object of
-// its own on the shared face, made active before a glyph is loaded.
+// its own on the shared face, made active before a glyph is loaded. A face is closed when no size
+// holds it: a glyph set lets go of its fallback faces once it is built (see GlyphSet), and they
+// are opened again for a glyph that only they have.
 struct SharedFace {
     FT_Face face = nullptr;
     ~SharedFace() {
@@ -96,20 +97,38 @@ struct SharedFace {
     }
 };
 
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
 struct SizedFace {
     std::unique_ptr<PcfFont> pcf;
-    std::shared_ptr<SharedFace> shared;
-    FT_Face face = nullptr;  // shared->face
+    std::shared_ptr<SharedFace> shared;  // null while released
+    FT_Face face = nullptr;              // shared->face
     FT_Size size = nullptr;
     std::string family;
     bool strike = false;  // drawn from a fixed bitmap strike
-    ~SizedFace() {
-        if (size) FT_Done_Size(size);
-    }
+    // What it takes to open it again: the file, and the strike or the outline size.
+    FaceFile file;
+    int strikeIndex = -1, px = 0, xpx = 0;
+
+    ~SizedFace() { Release(); }
     // The glyph's advance, placement and mask; false when the face has no glyph for cp.
-    bool Load(char32_t cp, Glyph& g) const;
+    bool Load(char32_t cp, Glyph& g);
     // The glyph's advance alone, or -1 when the face has no glyph for cp.
-    int Advance(char32_t cp) const;
+    int Advance(char32_t cp);
+    // Closes a FreeType face (when no other size holds it) until the next glyph needs it.
+    void Release() {
+        if (size) FT_Done_Size(size);
+        size = nullptr;
+        face = nullptr;
+        shared.reset();
+    }
+    // Opens the face again if it was released and makes this size the active one.
+    bool Ensure();
+    // Sets up this size on the open face.
+    bool Size();
 };
 
 bool EndsWith(const std::string& s, const char* tail) {
@@ -181,21 +200,23 @@ public:
             if (family == k.family && stat(k.path, &st) == 0 && S_ISREG(st.st_mode)) out.push_back({k.path, k.index});
         }
         if (out.empty() && Fontconfig()) {
-            FcPattern* pat = FcPatternCreate();
-            FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-            FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_PIXEL_SIZE, nullptr);
-            if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
+            const Fc& fc = fc_;
+            FcPattern* pat = fc.PatternCreate();
+            fc.PatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcObjectSet* os = fc.ObjectSetCreate();
+            for (const char* o : {FC_FILE, FC_INDEX, FC_PIXEL_SIZE}) fc.ObjectSetAdd(os, o);
+            if (FcFontSet* set = fc.FontList(nullptr, pat, os)) {
                 for (int i = 0; i < set->nfont; ++i) {
                     FcChar8* file = nullptr;
                     int index = 0;
-                    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-                    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+                    if (fc.PatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+                    fc.PatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
                     out.push_back({reinterpret_cast<const char*>(file), index});
                 }
-                FcFontSetDestroy(set);
+                fc.FontSetDestroy(set);
             }
-            FcObjectSetDestroy(os);
-            FcPatternDestroy(pat);
+            fc.ObjectSetDestroy(os);
+            fc.PatternDestroy(pat);
         }
         return files_.emplace(family, std::move(out)).first->second;
     }
@@ -238,15 +259,12 @@ public:
                     sf->shared = shared;
                     sf->face = face;
                     sf->family = FaceFamily(face);
-                    if (FT_New_Size(face, &sf->size) || FT_Activate_Size(sf->size)) continue;
-                    bool ok;
-                    if (strike >= 0) {
-                        ok = FT_Select_Size(face, strike) == 0;
-                        if (ok && FT_IS_SCALABLE(face)) ok = FT_Set_Pixel_Sizes(face, px, px) == 0;
-                        sf->strike = ok;
-                    } else {
-                        ok = FT_Set_Pixel_Sizes(face, xpx, px) == 0;
-                    }
+                    sf->file = f;
+                    sf->strikeIndex = strike;
+                    sf->px = px;
+                    sf->xpx = xpx;
+                    bool ok = sf->Size();
+                    sf->strike = ok && strike >= 0;
                     if (ok) {
                         found = sf;
                         break;
@@ -274,32 +292,61 @@ public:
         return false;
     }
 
+    // The file's face, open while some size holds it; null when it cannot be opened.
+    std::shared_ptr<SharedFace> FreeTypeFace(const FaceFile& f) {
+        auto key = std::make_pair(f.path, f.index);
+        if (failed_.count(key)) return nullptr;
+        if (auto open = ftFaces_[key].lock()) return open;
+        FT_Face face = OpenFreeTypeFace(lib_, f.path, f.index);
+        if (!face) {
+            failed_.insert(key);
+            return nullptr;
+        }
+        auto shared = std::make_shared<SharedFace>();
+        shared->face = face;
+        ftFaces_[key] = shared;
+        return shared;
+    }
+
     std::map<std::tuple<std::vector<std::string>, int, int, bool, bool>, std::shared_ptr<GlyphSet>> sets;
 
 private:
-    // The file's face, opened on first use and kept; null when it cannot be opened.
-    std::shared_ptr<SharedFace> FreeTypeFace(const FaceFile& f) {
-        auto key = std::make_pair(f.path, f.index);
-        auto it = ftFaces_.find(key);
-        if (it != ftFaces_.end()) return it->second;
-        std::shared_ptr<SharedFace> shared;
-        if (FT_Face face = OpenFreeTypeFace(lib_, f.path, f.index)) {
-            shared = std::make_shared<SharedFace>();
-            shared->face = face;
-        }
-        return ftFaces_.emplace(key, shared).first->second;
-    }
-
-    // Started on the first family that is not one of our packages'.
+    // fontconfig, loaded and started on the first family that is not one of our packages'.
+    struct Fc {
+        decltype(&FcInit) Init;
+        decltype(&FcPatternCreate) PatternCreate;
+        decltype(&FcPatternAddString) PatternAddString;
+        decltype(&FcObjectSetCreate) ObjectSetCreate;
+        decltype(&FcObjectSetAdd) ObjectSetAdd;
+        decltype(&FcFontList) FontList;
+        decltype(&FcPatternGetString) PatternGetString;
+        decltype(&FcPatternGetInteger) PatternGetInteger;
+        decltype(&FcFontSetDestroy) FontSetDestroy;
+        decltype(&FcObjectSetDestroy) ObjectSetDestroy;
+        decltype(&FcPatternDestroy) PatternDestroy;
+        bool ok = false;
+    };
     bool Fontconfig() {
-        if (!fcTried_) fcTried_ = true, fc_ = FcInit();
-        return fc_;
+        if (fcTried_) return fc_.ok;
+        fcTried_ = true;
+        static const LazyLibrary lib("libfontconfig.so.1");
+        fc_.ok = lib.Get(fc_.Init, "FcInit") && lib.Get(fc_.PatternCreate, "FcPatternCreate") &&
+                 lib.Get(fc_.PatternAddString, "FcPatternAddString") &&
+                 lib.Get(fc_.ObjectSetCreate, "FcObjectSetCreate") && lib.Get(fc_.ObjectSetAdd, "FcObjectSetAdd") &&
+                 lib.Get(fc_.FontList, "FcFontList") && lib.Get(fc_.PatternGetString, "FcPatternGetString") &&
+                 lib.Get(fc_.PatternGetInteger, "FcPatternGetInteger") &&
+                 lib.Get(fc_.FontSetDestroy, "FcFontSetDestroy") &&
+                 lib.Get(fc_.ObjectSetDestroy, "FcObjectSetDestroy") &&
+                 lib.Get(fc_.PatternDestroy, "FcPatternDestroy") && fc_.Init();
+        return fc_.ok;
     }
 
     FT_Library lib_ = nullptr;
-    bool fc_ = false, fcTried_ = false;
+    Fc fc_{};
+    bool fcTried_ = false;
     std::unordered_map<std::string, std::vector<FaceFile>> files_;
-    std::map<std::pair<std::string, int>, std::shared_ptr<SharedFace>> ftFaces_;
+    std::map<std::pair<std::string, int>, std::weak_ptr<SharedFace>> ftFaces_;
+    std::set<std::pair<std::string, int>> failed_;
     std::map<std::tuple<std::string, int, int>, std::shared_ptr<SizedFace>> sized_;
 };
 
@@ -318,9 +365,31 @@ void Allocate(Glyph& g, int w, int h) {
     g.bits.assign(size_t(g.pitch) * h, 0);
 }
 
-bool SizedFace::Load(char32_t cp, Glyph& g) const {
+bool SizedFace::Size() {
+    if (FT_New_Size(face, &size) || FT_Activate_Size(size)) return false;
+    if (strikeIndex >= 0) {
+        if (FT_Select_Size(face, strikeIndex)) return false;
+        return !FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, FT_UInt(px), FT_UInt(px)) == 0;
+    }
+    return FT_Set_Pixel_Sizes(face, FT_UInt(xpx), FT_UInt(px)) == 0;
+}
+
+bool SizedFace::Ensure() {
+    if (!shared) {
+        shared = TheEngine().FreeTypeFace(file);
+        if (!shared) return false;
+        face = shared->face;
+        if (!Size()) {
+            Release();
+            return false;
+        }
+    }
+    return FT_Activate_Size(size) == 0;
+}
+
+bool SizedFace::Load(char32_t cp, Glyph& g) {
     if (pcf) return pcf->Load(cp, g);
-    FT_Activate_Size(size);
+    if (!Ensure()) return false;
     FT_UInt index = FT_Get_Char_Index(face, cp);
     if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO)) return false;
     FT_GlyphSlot slot = face->glyph;
@@ -345,12 +414,12 @@ bool SizedFace::Load(char32_t cp, Glyph& g) const {
     return true;
 }
 
-int SizedFace::Advance(char32_t cp) const {
+int SizedFace::Advance(char32_t cp) {
     if (pcf) {
         Glyph g;
         return pcf->Load(cp, g) ? g.advance : -1;
     }
-    FT_Activate_Size(size);
+    if (!Ensure()) return -1;
     FT_UInt index = FT_Get_Char_Index(face, cp);
     if (!index || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT)) return -1;
     return int((face->glyph->advance.x + 32) >> 6);
@@ -407,6 +476,15 @@ public:
           bold_(bold), italic_(italic), songCell_(songCell) {
         if (songCell_) FindHalfWidthLatin();
         ComputeMetrics();
+        // The fallback faces are let go until a glyph needs them: the face that draws ASCII
+        // draws all of it now, into the cache, and the rest are rarely needed at all.
+        if (halfWidthLatin_ >= 0)
+            for (char32_t c = 0x20; c < 0x7F; ++c) Get(c);
+        bool released = false;
+        for (auto& f : chain_)
+            if (f && f->shared) f->Release(), released = true;
+        // Closing a face frees its tables in the middle of the heap; hand those pages back.
+        if (released) malloc_trim(0);
     }
 
     const Glyph& Get(char32_t cp) {
@@ -448,7 +526,7 @@ private:
             // Only the Song faces of the chain; the others are there for coverage, and are not
             // opened for this.
             if (i >= kSongStyleFaces) break;
-            const SizedFace* face = Face(i);
+            SizedFace* face = Face(i);
             if (!face || !face->strike) continue;
             bool regular = true;
             for (char32_t c = 0x20; c < 0x7F && regular; ++c) regular = face->Advance(c) == (px_ + 1) / 2;
@@ -473,7 +551,7 @@ private:
                 if (k == chain_.size()) break;
                 source = k;
             }
-            const SizedFace* sf = Face(source);
+            SizedFace* sf = Face(source);
             if (!sf || !sf->Load(cp, g)) continue;
             g.source = int(source);
             Style(g);
@@ -537,7 +615,7 @@ private:
 
     // Face i of the chain, opened on first use; null when the family has none at this size.
     // Called with the engine's mutex held.
-    const SizedFace* Face(size_t i) {
+    SizedFace* Face(size_t i) {
         if (!opened_[i]) {
             chain_[i] = TheEngine().Open(families_[i], px_, xpx_);
             opened_[i] = true;
