@@ -160,10 +160,15 @@ TEST_F(Dialogs, ItemsLieAtTheirDialogUnitRectangles) {
     SendMessageA(list, LB_GETTEXT, 0, (LPARAM)text);
     EXPECT_STREQ(text, "aa");
     EXPECT_NE(SendDlgItemMessageA(dlg, 1008, STM_GETICON, 0, 0), 0);
+    // The bitmap is decoded when it is first needed, here when it is asked for, and goes with
+    // the control.
+    const DWORD bitmaps = W32GetGdiObjectCount(OBJ_BITMAP);
     EXPECT_NE(SendDlgItemMessageA(dlg, 1009, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(W32GetGdiObjectCount(OBJ_BITMAP), bitmaps + 1);
     EXPECT_EQ(DM_GETDEFID, WM_USER);
     EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
     DestroyWindow(dlg);
+    EXPECT_EQ(W32GetGdiObjectCount(OBJ_BITMAP), bitmaps);
 }
 
 struct FactoryCall {

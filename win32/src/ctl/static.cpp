@@ -6,6 +6,7 @@
 #include "ctl/ctl_common.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace w32::ctl {
@@ -16,6 +17,10 @@ struct StaticState {
     HICON icon = nullptr;
     HBITMAP bitmap = nullptr;
     HBITMAP ownBitmap = nullptr;  // loaded from the template; the control deletes it with itself
+    // The template's bitmap before it is first needed: decoding it waits for the first paint or
+    // STM_GETIMAGE (a picture on a page that is never shown costs nothing).
+    HINSTANCE pendingModule = nullptr;
+    std::string pendingName;  // "#123" or a name
 };
 
 UINT Type(HWND hwnd)
@@ -43,6 +48,35 @@ LPCSTR ResourceName(const char* text)
             return MAKEINTRESOURCEA(id);
     }
     return text;
+}
+
+// Loads the template's bitmap if that is still to be done.
+void LoadPending(StaticState* st)
+{
+    if (st->pendingName.empty())
+        return;
+    std::string name = std::move(st->pendingName);
+    st->pendingName.clear();
+    if (HBITMAP bmp = LoadBitmapA(st->pendingModule, ResourceName(name.c_str()))) {
+        st->ownBitmap = bmp;
+        st->bitmap = bmp;
+    }
+}
+
+// The size a bitmap resource will have, read from its header; false when it has none.
+bool BitmapResourceSize(HINSTANCE module, LPCSTR name, int& w, int& h)
+{
+    HRSRC res = FindResourceA(module, name, RT_BITMAP);
+    const void* data = res ? LockResource(LoadResource(module, res)) : nullptr;
+    if (!data || SizeofResource(module, res) < sizeof(BITMAPINFOHEADER))
+        return false;
+    BITMAPINFOHEADER hdr;
+    memcpy(&hdr, data, sizeof hdr);
+    if (hdr.biSize < sizeof(BITMAPINFOHEADER) || hdr.biWidth <= 0 || hdr.biHeight == 0)
+        return false;
+    w = hdr.biWidth;
+    h = hdr.biHeight < 0 ? -hdr.biHeight : hdr.biHeight;
+    return true;
 }
 
 void PaintText(HWND hwnd, StaticState* st, HDC hdc, const RECT& rc)
@@ -120,6 +154,7 @@ void PaintImage(HWND hwnd, StaticState* st, HDC hdc, const RECT& rc)
         DrawIconEx(hdc, x, y, st->icon, w, h, 0, nullptr, DI_NORMAL);
         return;
     }
+    LoadPending(st);
     if (!st->bitmap)
         return;
     BITMAP bm = {};
@@ -191,6 +226,7 @@ void SetIcon(HWND hwnd, StaticState* st, HICON icon)
 
 void SetBitmap(HWND hwnd, StaticState* st, HBITMAP bmp)
 {
+    st->pendingName.clear();
     st->bitmap = bmp;
     BITMAP bm = {};
     if (bmp && GetObjectA(bmp, sizeof(bm), &bm))
@@ -215,10 +251,11 @@ LRESULT StaticMessage(HWND hwnd, StaticState* st, UINT msg, WPARAM wp, LPARAM lp
             if (icon)
                 SetIcon(hwnd, st, icon);
         } else if (t == SS_BITMAP && name) {
-            HBITMAP bmp = LoadBitmapA(cs->hInstance, name);
-            if (bmp) {
-                st->ownBitmap = bmp;
-                SetBitmap(hwnd, st, bmp);
+            int w, h;
+            if (BitmapResourceSize(cs->hInstance, name, w, h)) {
+                st->pendingModule = cs->hInstance;
+                st->pendingName = IS_INTRESOURCE(name) ? "#" + std::to_string((uintptr_t)name) : std::string(name);
+                FitToImage(hwnd, w, h);
             }
         }
         return 0;
@@ -278,6 +315,7 @@ LRESULT StaticMessage(HWND hwnd, StaticState* st, UINT msg, WPARAM wp, LPARAM lp
             return (LRESULT)old;
         }
         if (wp == IMAGE_BITMAP) {
+            LoadPending(st);
             HBITMAP old = st->bitmap;
             SetBitmap(hwnd, st, (HBITMAP)lp);
             return (LRESULT)old;
@@ -287,8 +325,10 @@ LRESULT StaticMessage(HWND hwnd, StaticState* st, UINT msg, WPARAM wp, LPARAM lp
     case STM_GETIMAGE:
         if (wp == IMAGE_ICON || wp == IMAGE_CURSOR)
             return (LRESULT)st->icon;
-        if (wp == IMAGE_BITMAP)
+        if (wp == IMAGE_BITMAP) {
+            LoadPending(st);
             return (LRESULT)st->bitmap;
+        }
         return 0;
     default:
         return DefWindowProcA(hwnd, msg, wp, lp);

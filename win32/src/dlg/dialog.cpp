@@ -245,6 +245,11 @@ RECT mapRect(const DialogState& st, int x, int y, int cx, int cy) {
 // A static's picture named by an ordinal: the control loads it from the dialog's module when it
 // knows how; otherwise the dialog manager hands it the image.
 void giveStaticImage(HWND ctl, HINSTANCE hInst, DWORD style, WORD ord) {
+    // The platform's own static loads its picture itself (a bitmap when it is first shown).
+    WNDCLASSA system{};
+    if (GetClassInfoA(nullptr, "Static", &system) &&
+        (WNDPROC)GetWindowLongPtrA(ctl, GWLP_WNDPROC) == system.lpfnWndProc)
+        return;
     DWORD type = style & SS_TYPEMASK;
     if (type == SS_ICON) {
         if (SendMessageA(ctl, STM_GETICON, 0, 0)) return;
