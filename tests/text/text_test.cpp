@@ -774,3 +774,28 @@ TEST(TextScreenshot, Sample) {
     DrawTextA(dc, "A very long caption that will not fit", -1, &ell, DT_SINGLELINE | DT_END_ELLIPSIS);
     c.Save("text_sample.png");
 }
+
+// The message loop closes the FreeType faces whenever it goes idle; text drawn afterwards, with
+// glyphs cached before and glyphs that need a closed face opened again, is drawn the same.
+TEST(TextFonts, ClosedFacesOpenAgainForNewGlyphs) {
+    const char* before = "Abc 中文";
+    const char* after = "Abc 中文 xyz ✓";  // new Latin glyphs (AR PL UMing) and a symbol (DejaVu)
+    auto draw = [](const char* s) {
+        Canvas c(160, 16);
+        UseFont f(c.dc(), Font(-12, "宋体"));
+        TextOutA(c.dc(), 0, 0, s, int(strlen(s)));
+        return c.Pixels();
+    };
+    std::vector<uint32_t> first = draw(before), second = draw(after);
+    w32::gdi::text::ReleaseIdleFaces();
+    EXPECT_EQ(draw(before), first);
+    w32::gdi::text::ReleaseIdleFaces();
+    EXPECT_EQ(draw(after), second);
+    w32::gdi::text::ReleaseIdleFaces();
+    LOGFONTA lf{};
+    lf.lfHeight = -12;
+    std::strcpy(lf.lfFaceName, "宋体");
+    auto r = w32::gdi::text::Realize(lf);
+    EXPECT_EQ(r->FamilyFor(U'✓'), "DejaVu Sans");
+    EXPECT_EQ(r->Advance(U'~'), 6);
+}

@@ -6,6 +6,7 @@
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -82,9 +83,11 @@ void Painter::ForEachPiece(int64_t y, int64_t x0, int64_t x1, Fn&& fn) {
     if (x1 > t_.box.right) x1 = t_.box.right;
     if (x0 >= x1) return;
     uint32_t* row = t_.surface.pixels + ptrdiff_t(y) * t_.surface.stride;
-    for (const RECT& r : t_.clip) {
-        if (r.top > y) break;
-        if (r.bottom <= y) continue;
+    // The clip is banded (sorted by band, bands by left edge): find row y's band by bisection,
+    // which matters for a dialog clipped around dozens of children.
+    auto band = std::partition_point(t_.clip.begin(), t_.clip.end(), [y](const RECT& r) { return r.bottom <= y; });
+    for (auto it = band; it != t_.clip.end() && it->top <= y; ++it) {
+        const RECT& r = *it;
         int64_t a = x0 > r.left ? x0 : r.left;
         int64_t b = x1 < r.right ? x1 : r.right;
         if (a < b) fn(row, int(a), int(b));

@@ -88,8 +88,8 @@ bool EqualsNoCase(const std::string& a, const char* b) {
 // A face opened at one pixel size: a PCF bitmap font of ours, or a FreeType face.
 // FreeType faces are opened once per file and face index; each pixel size is a size object of
 // its own on the shared face, made active before a glyph is loaded. A face is closed when no size
-// holds it: a glyph set lets go of its fallback faces once it is built (see GlyphSet), and they
-// are opened again for a glyph that only they have.
+// holds it: the message loop lets go of them all whenever it goes idle (ReleaseIdleFaces), and a
+// glyph that is not cached yet opens its face again.
 struct SharedFace {
     FT_Face face = nullptr;
     ~SharedFace() {
@@ -308,6 +308,15 @@ public:
         return shared;
     }
 
+    // Closes every FreeType face until a glyph that is not cached yet needs it again. True when
+    // one was open.
+    bool ReleaseFaces() {
+        bool released = false;
+        for (auto& [key, sf] : sized_)
+            if (sf && sf->shared) sf->Release(), released = true;
+        return released;
+    }
+
     std::map<std::tuple<std::vector<std::string>, int, int, bool, bool>, std::shared_ptr<GlyphSet>> sets;
 
 private:
@@ -476,15 +485,6 @@ public:
           bold_(bold), italic_(italic), songCell_(songCell) {
         if (songCell_) FindHalfWidthLatin();
         ComputeMetrics();
-        // The fallback faces are let go until a glyph needs them: the face that draws ASCII
-        // draws all of it now, into the cache, and the rest are rarely needed at all.
-        if (halfWidthLatin_ >= 0)
-            for (char32_t c = 0x20; c < 0x7F; ++c) Get(c);
-        bool released = false;
-        for (auto& f : chain_)
-            if (f && f->shared) f->Release(), released = true;
-        // Closing a face frees its tables in the middle of the heap; hand those pages back.
-        if (released) malloc_trim(0);
     }
 
     const Glyph& Get(char32_t cp) {
@@ -726,6 +726,13 @@ std::shared_ptr<const Realized> Realize(const LOGFONTA& lf) {
         e.sets.emplace(key, set);
     }
     return std::make_shared<Realized>(std::move(set), lf);
+}
+
+void ReleaseIdleFaces() {
+    Engine& e = TheEngine();
+    std::lock_guard lock(e.mutex);
+    // Closing a face frees its tables in the middle of the heap; hand those pages back.
+    if (e.ReleaseFaces()) malloc_trim(0);
 }
 
 int MeasureUtf8(const Realized& font, const char* s, size_t n) {

@@ -75,6 +75,11 @@ private:
 // Resolves a LOGFONTA (shares glyph sets between requests that draw the same pixels).
 std::shared_ptr<const Realized> Realize(const LOGFONTA& lf);
 
+// Closes the FreeType faces (the Song bitmaps stay): glyphs drawn so far stay cached, and a new
+// one opens its face again. The message loop calls it when it goes idle, so that the fallback
+// faces used while a window was built do not stay in memory.
+void ReleaseIdleFaces();
+
 // Width in pixels of a UTF-8 string (bytes [0, n)).
 int MeasureUtf8(const Realized& font, const char* s, size_t n);
 
