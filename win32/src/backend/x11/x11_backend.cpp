@@ -741,13 +741,14 @@ void X11Backend::FreeImage(ShmImage& img) {
     img = ShmImage{};
 }
 
-bool X11Backend::EnsureImage(Win& w, int width, int height) {
-    ShmImage& img = w.image;
-    if (img.image && img.image->width == width && img.image->height == height) return true;
-    FreeImage(img);
+bool X11Backend::CreateSegment(ShmImage& img, int width, int height, bool nativeOnly) {
     XImage* image = XShmCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, nullptr, &img.info, unsigned(width),
                                     unsigned(height));
     if (!image) return false;
+    if (nativeOnly && (!IsNativeRgb(image) || image->bytes_per_line != width * 4)) {
+        XDestroyImage(image);
+        return false;
+    }
     img.info.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
     if (img.info.shmid < 0) {
         XDestroyImage(image);
@@ -770,36 +771,24 @@ bool X11Backend::EnsureImage(Win& w, int width, int height) {
     return true;
 }
 
+bool X11Backend::EnsureImage(Win& w, int width, int height) {
+    ShmImage& img = w.image;
+    if (img.image && img.image->width == width && img.image->height == height) return true;
+    FreeImage(img);
+    return CreateSegment(img, width, height, false);
+}
+
 // A back buffer in a shared memory segment: the platform draws straight into the picture the
 // server reads, so presenting it copies nothing. Drawing while the server still reads an earlier
 // put can only show a newer picture, which the next present completes.
 std::shared_ptr<uint32_t> X11Backend::AllocatePixels(uintptr_t, int width, int height) {
     if (!shm_ || lost_ || width <= 0 || height <= 0) return nullptr;
     auto* seg = new ShmImage;
+    if (!CreateSegment(*seg, width, height, true)) {
+        delete seg;
+        return nullptr;
+    }
     ShmImage& img = *seg;
-    XImage* image = XShmCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, nullptr, &img.info, unsigned(width),
-                                    unsigned(height));
-    if (!image || !IsNativeRgb(image) || image->bytes_per_line != width * 4) {
-        if (image) XDestroyImage(image);
-        delete seg;
-        return nullptr;
-    }
-    img.info.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
-    img.info.shmaddr = img.info.shmid < 0 ? reinterpret_cast<char*>(-1)
-                                          : static_cast<char*>(shmat(img.info.shmid, nullptr, 0));
-    if (img.info.shmaddr == reinterpret_cast<char*>(-1)) {
-        if (img.info.shmid >= 0) shmctl(img.info.shmid, IPC_RMID, nullptr);
-        XDestroyImage(image);
-        delete seg;
-        return nullptr;
-    }
-    image->data = img.info.shmaddr;
-    img.info.readOnly = False;
-    XShmAttach(dpy_, &img.info);
-    XSync(dpy_, False);
-    shmctl(img.info.shmid, IPC_RMID, nullptr);
-    img.image = image;
-    img.shared = true;
     auto* pixels = reinterpret_cast<uint32_t*>(img.info.shmaddr);
     segments_[pixels] = seg;
     std::weak_ptr<bool> alive = alive_;

@@ -144,6 +144,9 @@ private:
     bool WmSupports(Atom hint);
     void FreeImage(ShmImage& img);
     bool EnsureImage(Win& w, int width, int height);
+    // A shared memory image of that size, attached to the server; with nativeOnly, only when its
+    // pixels have our layout (0x00RRGGBB words, no row padding).
+    bool CreateSegment(ShmImage& img, int width, int height, bool nativeOnly);
     void OnConfigure(Win& w, const XConfigureEvent& ev);
     long ReadWmState(Window xid);
     void UpdateScreenInfo();
