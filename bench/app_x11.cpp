@@ -10,6 +10,8 @@
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
+#include "xserver.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -244,6 +246,12 @@ private:
                 if (n) break;
             }
             std::this_thread::sleep_for(50ms);
+        }
+        // openbox names itself on the root before it manages windows, and drops a window mapped
+        // in between.
+        if (!xtest::WaitForWindowManager(dpy_, 10000)) {
+            error_ = "openbox does not manage windows";
+            return;
         }
         SetRoot(0x0102AB);
     }

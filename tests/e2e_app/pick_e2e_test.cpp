@@ -200,10 +200,9 @@ protected:
         }
         ASSERT_FALSE(display_.empty()) << "no Xvfb display could be started";
         ASSERT_TRUE(wm_.Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, log_));
-        ASSERT_TRUE(WaitFor([&] {
-            auto out = RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, display_);
-            return out && out->find("window id") != std::string::npos;
-        }));
+        // openbox names itself on the root before it manages windows, and drops a window mapped
+        // in between: wait until it manages one.
+        ASSERT_TRUE(RunCommand({(bin_ / "xshot").string(), "--wait-wm"}, display_, 15000ms)) << "openbox is not ready";
         ASSERT_TRUE(RunCommand({"xsetroot", "-solid", "#0102AB"}, display_));
     }
     void TearDown() override {

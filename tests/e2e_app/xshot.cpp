@@ -1,13 +1,17 @@
 // xshot: saves a part of an X screen as PNG, for the end-to-end tests and the demo.
 //   xshot OUT.png                 the whole screen
 //   xshot OUT.png WINDOW-ID       one top-level window as it shows on the screen
+//   xshot --wait-wm               waits (up to 10 s) until a window manager manages new windows
 // The display is taken from $DISPLAY. Exit status 0 on success.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include "xserver.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,7 +44,7 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: xshot OUT.png [WINDOW-ID]\n");
+        fprintf(stderr, "usage: xshot OUT.png [WINDOW-ID] | xshot --wait-wm\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(nullptr);
@@ -49,6 +53,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(IgnoreErrors);
+    if (std::string(argv[1]) == "--wait-wm") {
+        bool ready = xtest::WaitForWindowManager(dpy, 10000);
+        XCloseDisplay(dpy);
+        if (!ready) fprintf(stderr, "xshot: no window manager manages windows\n");
+        return ready ? 0 : 1;
+    }
     Window root = DefaultRootWindow(dpy);
     int sw = DisplayWidth(dpy, DefaultScreen(dpy)), sh = DisplayHeight(dpy, DefaultScreen(dpy));
     int x = 0, y = 0, w = sw, h = sh;

@@ -156,6 +156,30 @@ inline std::string Trim(std::string s) {
     return s;
 }
 
+// A window manager is ready when it manages a window: openbox advertises itself on the root
+// (_NET_SUPPORTING_WM_CHECK) before it is, and drops map requests that come in between. Maps a
+// probe window until it is reparented; false when that does not happen within the time.
+inline bool WaitForWindowManager(Display* d, uint64_t timeoutMs) {
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(d, probe, StructureNotifyMask);
+    bool ready = false;
+    for (uint64_t deadline = NowMs() + timeoutMs; !ready && NowMs() < deadline;) {
+        XMapWindow(d, probe);
+        XFlush(d);
+        for (uint64_t retry = NowMs() + 200; !ready && NowMs() < retry;) {
+            while (!ready && XPending(d)) {
+                XEvent e;
+                XNextEvent(d, &e);
+                ready = e.type == ReparentNotify && e.xreparent.window == probe;
+            }
+            if (!ready) usleep(5000);
+        }
+    }
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return ready;
+}
+
 class XServer {
 public:
     XServer() = default;
@@ -225,29 +249,12 @@ public:
             error = "cannot start openbox: install the package openbox (scripts/install-deps lists it)";
             return false;
         }
-        // Ready when it manages a window: openbox advertises itself on the root before it is, and
-        // drops map requests that come in between. Map a probe window until it is reparented.
         Display* d = XOpenDisplay(display_.c_str());
         if (!d) {
             error = "cannot connect to " + display_;
             return false;
         }
-        const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
-        XSelectInput(d, probe, StructureNotifyMask);
-        bool ready = false;
-        for (uint64_t deadline = NowMs() + 10000; !ready && NowMs() < deadline;) {
-            XMapWindow(d, probe);
-            XFlush(d);
-            for (uint64_t retry = NowMs() + 200; !ready && NowMs() < retry;) {
-                while (!ready && XPending(d)) {
-                    XEvent e;
-                    XNextEvent(d, &e);
-                    ready = e.type == ReparentNotify;
-                }
-                if (!ready) usleep(5000);
-            }
-        }
-        XDestroyWindow(d, probe);
+        const bool ready = WaitForWindowManager(d, 10000);
         XCloseDisplay(d);
         if (!ready) error = "openbox did not start managing windows";
         return ready;
