@@ -39,3 +39,15 @@ void DrawSampleFrame(CDC* pDC, const RECT& rc, CPen* pShadow, CPen* pLight) {
     Segment(pDC, R, T - 1, R, B - 1);
     pDC->SelectObject(pOld);
 }
+
+void DrawWindowEtchedFrame(CWnd* pWnd, CPen* pShadow, CPen* pLight) {
+    CDC* pDC = pWnd->GetWindowDC();
+    if (!pDC) return;
+    CRect rcWindow;
+    pWnd->GetWindowRect(&rcWindow);
+    const RECT rc = {0, 0, rcWindow.Width(), rcWindow.Height()};
+    CPen* pOldPen = pDC->GetCurrentPen();
+    DrawEtchedFrame(pDC, rc, pShadow, pLight);
+    pDC->SelectObject(pOldPen);
+    pWnd->ReleaseDC(pDC);
+}

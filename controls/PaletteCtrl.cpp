@@ -4,6 +4,8 @@
 // so a click on a gap or a frame line yields the colour seen there.
 #include "controls/PaletteCtrl.h"
 
+#include "controls/EtchedFrame.h"
+
 #include <cstring>
 #include <new>
 
@@ -135,27 +137,9 @@ void CPaletteCtrl::OnPaint() {
     dc.SelectObject(pOldPen);
 
     // Sample bar; its frame covers the bar's outermost rows and columns.
-    dc.FillSolidRect(CRect(4, 125, 184, 146), m_clrCurrent);
-    pOldPen = dc.SelectObject(&penGrey);
-    dc.MoveTo(3, 124);
-    dc.LineTo(184, 124);
-    dc.MoveTo(3, 124);
-    dc.LineTo(3, 146);
-    dc.MoveTo(3, 145);
-    dc.LineTo(184, 145);
-    dc.MoveTo(183, 124);
-    dc.LineTo(183, 145);
-    dc.SelectObject(pOldPen);
-    pOldPen = dc.SelectObject(&penWhite);
-    dc.MoveTo(4, 125);
-    dc.LineTo(183, 125);
-    dc.MoveTo(4, 125);
-    dc.LineTo(4, 145);
-    dc.MoveTo(4, 146);
-    dc.LineTo(184, 146);
-    dc.MoveTo(184, 124);
-    dc.LineTo(184, 145);
-    dc.SelectObject(pOldPen);
+    const CRect rcSample(4, 125, 184, 146);
+    dc.FillSolidRect(rcSample, m_clrCurrent);
+    DrawSampleFrame(&dc, rcSample, &penGrey, &penWhite);
     // Both pens are deleted here, deselected.
 }
 

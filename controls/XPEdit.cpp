@@ -39,13 +39,5 @@ void CXPEdit::OnPaint() {
 void CXPEdit::OnEditScroll() {}
 
 void CXPEdit::DrawFrame() {
-    CDC* pDC = GetWindowDC();
-    if (!pDC) return;
-    CRect rcWindow;
-    GetWindowRect(&rcWindow);
-    const RECT rc = {0, 0, rcWindow.Width(), rcWindow.Height()};
-    CPen* pOldPen = pDC->GetCurrentPen();
-    DrawEtchedFrame(pDC, rc, &m_penShadow, &m_penLight);
-    pDC->SelectObject(pOldPen);
-    ReleaseDC(pDC);
+    DrawWindowEtchedFrame(this, &m_penShadow, &m_penLight);
 }
