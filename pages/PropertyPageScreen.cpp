@@ -13,6 +13,9 @@
 
 IMPLEMENT_DYNCREATE(CPropertyPageScreen, CPropertyPage)
 
+// The advertisement page of the maker's web site, shown in the web pane.
+static const char kAdUrl[] = "http://www.tintora.example/ad/tintora.php";
+
 CPropertyPageScreen::CPropertyPageScreen() : CPropertyPage(IDD_PAGE_SCREEN) {}
 
 CPropertyPageScreen::~CPropertyPageScreen() = default;
@@ -27,6 +30,7 @@ void CPropertyPageScreen::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_GROUP_1011, m_grpSettings);
     DDX_Control(pDX, IDC_GROUP_1010, m_grpPick);
     DDX_Control(pDX, IDC_GROUP_HINT, m_grpHint);
+    DDX_Control(pDX, IDC_BROWSER, m_wndBrowser);
 }
 
 // clang-format off
@@ -35,6 +39,7 @@ BEGIN_MESSAGE_MAP(CPropertyPageScreen, CPropertyPage)
     ON_MESSAGE(WM_PICK_KEY, OnPickKey)
     ON_BN_CLICKED(IDC_TOPMOST, OnAlwaysOnTop)
     ON_BN_CLICKED(IDC_PAGE_HELP, OnPageHelp)
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -95,3 +100,15 @@ void CPropertyPageScreen::OnAlwaysOnTop() {
 }
 
 void CPropertyPageScreen::OnPageHelp() {}
+
+void CPropertyPageScreen::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CPropertyPage::OnShowWindow(bShow, nStatus);
+    // Without a bound control (none on the system) the pane simply stays empty.
+    if (bShow == TRUE && m_wndBrowser.GetSafeHwnd()) {
+        // Reloaded on every showing; the control keeps its defaults for the other arguments.
+        VARIANT empty;
+        VariantInit(&empty);
+        empty.vt = VT_EMPTY;
+        m_wndBrowser.Navigate(kAdUrl, &empty, &empty, &empty, &empty);
+    }
+}
