@@ -2,8 +2,8 @@
 // WebBrowser control (an ActiveX control reached by its class id). It holds no state of its own.
 #pragma once
 
-#include <afxwin.h>
 #include <afxdisp.h>
+#include <afxwin.h>
 
 class CWebBrowser2 : public CWnd {
     DECLARE_DYNCREATE(CWebBrowser2)

@@ -22,7 +22,9 @@ std::string PaneText(HWND pane) {
     return s;
 }
 
-std::string Failure(const std::string& url) { return "无法显示此网页。\n\n" + url; }
+std::string Failure(const std::string& url) {
+    return "无法显示此网页。\n\n" + url;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -36,13 +38,15 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         const char* build = std::getenv("TINTORA_BUILD_DIR");
-        dir_ = (build ? fs::path(build) : fs::temp_directory_path()) / ("webpane-test-" + std::to_string(getpid()));
+        dir_ = (build ? fs::path(build) : fs::temp_directory_path()) /
+               ("webpane-test-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         log_ = dir_ / "fetches.log";
         fs::path program = dir_ / "fake-curl";
         // One line per start: each argument in brackets, line breaks inside them made blanks.
-        std::ofstream(program) << "#!/bin/sh\n{ for a; do printf '[%s]' \"$a\" | tr '\\n' ' '; done; echo; } >> '"
-                               << log_.string() << "'\nexit 6\n";
+        std::ofstream(program)
+            << "#!/bin/sh\n{ for a; do printf '[%s]' \"$a\" | tr '\\n' ' '; done; echo; } >> '"
+            << log_.string() << "'\nexit 6\n";
         fs::permissions(program, fs::perms::owner_all);
         w32::web::SetFetchProgram(program.c_str());
     }
@@ -60,8 +64,10 @@ protected:
 
 TEST_F(WebPaneTest, EveryShowingOfThePageLoadsTheAdvertisementAgain) {
     auto waitFor = [this](size_t fetches, HWND pane) {
-        EXPECT_TRUE(hl::RunUntil([&] { return Fetches().size() == fetches && PaneText(pane) == Failure(kAdUrl); }))
-            << Fetches().size() << " fetches, pane: " << PaneText(pane);
+        EXPECT_TRUE(hl::RunUntil([&] {
+            return Fetches().size() == fetches && PaneText(pane) == Failure(kAdUrl);
+        })) << Fetches().size()
+            << " fetches, pane: " << PaneText(pane);
     };
     RunMain({
         [&](CMainDialog& dlg) {
@@ -70,7 +76,8 @@ TEST_F(WebPaneTest, EveryShowingOfThePageLoadsTheAdvertisementAgain) {
             EXPECT_EQ(pane, ::GetDlgItem(dlg.m_pageScreen.GetSafeHwnd(), IDC_BROWSER));
             EXPECT_TRUE(dlg.m_pageScreen.m_wndBrowser.IsKindOf(RUNTIME_CLASS(CWebBrowser2)));
             CString location;
-            dlg.m_pageScreen.m_wndBrowser.InvokeHelper(211, DISPATCH_PROPERTYGET, VT_BSTR, &location, VTS_NONE);
+            dlg.m_pageScreen.m_wndBrowser.InvokeHelper(211, DISPATCH_PROPERTYGET, VT_BSTR, &location,
+                                                       VTS_NONE);
             EXPECT_EQ(std::string((LPCTSTR)location), kAdUrl);
             waitFor(1, pane);
             ClickWindow(::GetDlgItem(dlg.GetSafeHwnd(), IDC_TAB_RGB));
@@ -92,7 +99,8 @@ TEST_F(WebPaneTest, EveryShowingOfThePageLoadsTheAdvertisementAgain) {
             waitFor(3, dlg.m_pageScreen.m_wndBrowser.GetSafeHwnd());
             // Each time the same address, after the end of the options.
             for (const std::string& args : Fetches()) {
-                EXPECT_NE(std::string::npos, args.find("[--proto][=http,https][--proto-redir][=http,https]")) << args;
+                EXPECT_NE(std::string::npos, args.find("[--proto][=http,https][--proto-redir][=http,https]"))
+                    << args;
                 std::string tail = std::string("[--][") + kAdUrl + "]";
                 ASSERT_GT(args.size(), tail.size());
                 EXPECT_EQ(tail, args.substr(args.size() - tail.size())) << args;
@@ -127,17 +135,19 @@ TEST_F(WebPaneTest, ThePaneShowsAPageOfALoopbackServer) {
     w32::web::SetFetchProgram(nullptr);
     webtest::LoopbackServer server;
     server.Add("/ad/tintora.php",
-               webtest::Html("<html><head><title>广告</title></head><body><h3>Tintora 屏幕取色器</h3>"
-                             "<p>取色、配色、调色，一个小工具就够了。</p><p>欢迎访问我们的论坛！</p></body></html>"));
+               webtest::Html(
+                   "<html><head><title>广告</title></head><body><h3>Tintora 屏幕取色器</h3>"
+                   "<p>取色、配色、调色，一个小工具就够了。</p><p>欢迎访问我们的论坛！</p></body></html>"));
     RunMain({
         [&](CMainDialog& dlg) {
             VARIANT empty;
             VariantInit(&empty);
-            dlg.m_pageScreen.m_wndBrowser.Navigate(server.Url("/ad/tintora.php").c_str(), &empty, &empty, &empty,
-                                                   &empty);
+            dlg.m_pageScreen.m_wndBrowser.Navigate(server.Url("/ad/tintora.php").c_str(), &empty, &empty,
+                                                   &empty, &empty);
             HWND pane = dlg.m_pageScreen.m_wndBrowser.GetSafeHwnd();
             EXPECT_TRUE(hl::RunUntil([&] { return PaneText(pane) != "正在打开网页..."; }, 15000));
-            EXPECT_EQ("Tintora 屏幕取色器\n\n取色、配色、调色，一个小工具就够了。\n\n欢迎访问我们的论坛！", PaneText(pane));
+            EXPECT_EQ("Tintora 屏幕取色器\n\n取色、配色、调色，一个小工具就够了。\n\n欢迎访问我们的论坛！",
+                      PaneText(pane));
         },
         [](CMainDialog& dlg) { hl::SaveWindowScreenshot(dlg.GetSafeHwnd(), "webpane-screen-page.png"); },
     });

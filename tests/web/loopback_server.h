@@ -86,7 +86,9 @@ private:
             request.append(buf, size_t(n));
         }
         size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
-        std::string path = sp1 == std::string::npos || sp2 == std::string::npos ? "" : request.substr(sp1 + 1, sp2 - sp1 - 1);
+        std::string path = sp1 == std::string::npos || sp2 == std::string::npos
+                               ? ""
+                               : request.substr(sp1 + 1, sp2 - sp1 - 1);
         Route route;
         route.status = "404 Not Found";
         route.body = "<html><body><h1>Not Found</h1></body></html>";

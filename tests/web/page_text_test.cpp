@@ -11,7 +11,8 @@ TEST(PageText, HtmlBecomesPlainLines) {
         const char* html;
         const char* text;
     } cases[] = {
-        {"<html><head><title>T</title><meta charset=utf-8></head><body><p>你好，世界</p></body></html>", "你好，世界"},
+        {"<html><head><title>T</title><meta charset=utf-8></head><body><p>你好，世界</p></body></html>",
+         "你好，世界"},
         {"<p>one</p><p>two</p>", "one\n\ntwo"},
         {"a<br>b<br><br><br>c", "a\nb\n\nc"},
         {"<div>x</div><div>y</div><ul><li>1</li><li>2</li></ul>", "x\ny\n\n1\n2"},
@@ -36,8 +37,9 @@ TEST(PageText, HtmlBecomesPlainLines) {
 TEST(PageText, CharsetComesFromTheHeaderElseFromAMetaTag) {
     EXPECT_EQ("gbk", DeclaredCharset("text/html; charset=GBK", "<meta charset=utf-8>"));
     EXPECT_EQ("gb2312", DeclaredCharset("text/html; Charset=\"gb2312\"", ""));
-    EXPECT_EQ("gb2312", DeclaredCharset("text/html", "<html><head><META http-equiv=\"Content-Type\" "
-                                                      "content=\"text/html; charset=gb2312\"></head>"));
+    EXPECT_EQ("gb2312", DeclaredCharset("text/html",
+                                        "<html><head><META http-equiv=\"Content-Type\" "
+                                        "content=\"text/html; charset=gb2312\"></head>"));
     EXPECT_EQ("utf-8", DeclaredCharset("", "<meta charset='UTF-8'>"));
     EXPECT_EQ("", DeclaredCharset("text/html", "<p>charset=gbk is only text</p>"));
     EXPECT_EQ("", DeclaredCharset("text/html", ""));
@@ -45,14 +47,32 @@ TEST(PageText, CharsetComesFromTheHeaderElseFromAMetaTag) {
 
 TEST(PageText, BodyIsDecodedToUtf8) {
     const std::string gbk = "\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7";  // 你好，世界
-    for (const char* cs : {"gbk", "GB2312", "gb18030", "cp936"}) EXPECT_EQ("你好，世界", DecodeToUtf8(gbk, cs)) << cs;
+    for (const char* cs : {"gbk", "GB2312", "gb18030", "cp936"})
+        EXPECT_EQ("你好，世界", DecodeToUtf8(gbk, cs)) << cs;
     EXPECT_EQ("caf\xC3\xA9", DecodeToUtf8("caf\xE9", "iso-8859-1"));
     EXPECT_EQ("你好", DecodeToUtf8("\xEF\xBB\xBF你好", "utf-8"));
     EXPECT_EQ("你好", DecodeToUtf8("你好", ""));
     // Broken input becomes U+FFFD: a stray byte, an overlong form, a surrogate, a cut-off tail.
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", DecodeToUtf8("a\xFF" "b", "utf-8"));
+    EXPECT_EQ(
+        "a\xEF\xBF\xBD"
+        "b",
+        DecodeToUtf8("a\xFF"
+                     "b",
+                     "utf-8"));
     EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD", DecodeToUtf8("\xC0\xAF", "utf-8"));
     EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", DecodeToUtf8("\xED\xA0\x80", ""));
     EXPECT_EQ("x\xEF\xBF\xBD\xEF\xBF\xBD", DecodeToUtf8("x\xE4\xBD", ""));
     EXPECT_EQ("\xE4\xBD\xA0\xEF\xBF\xBD", DecodeToUtf8("\xC4\xE3\xC4", "gbk"));
+}
+
+TEST(PageText, PagesOfUnclosedMarkupAreReadInOnePass) {
+    // Each of these once cost a scan of the rest of the page per element.
+    std::string heads, titles;
+    for (int i = 0; i < 40000; ++i) {
+        heads += "<head>";
+        titles += "<title>";
+    }
+    EXPECT_EQ("x", HtmlToText(heads + "x"));
+    EXPECT_EQ("x", HtmlToText(titles + "x"));
+    EXPECT_EQ(std::string(200000, '&'), HtmlToText(std::string(200000, '&')));
 }

@@ -1,8 +1,8 @@
 // The WebBrowser control against a loopback HTTP server: the text it shows for pages, the loading
 // and failure notices, addresses it refuses, and cancelling a fetch by a newer one or by
 // destroying the pane. The text shown is read with WM_GETTEXT.
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include "backend/headless/headless.h"
 #include "loopback_server.h"
@@ -26,16 +26,21 @@ const char kClsid[] = "{8856F961-340A-11D0-A96B-00C04FD705A2}";
 const char kLoading[] = "正在打开网页...";
 const std::string kGbkGreeting = "\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7";  // 你好，世界 in GBK
 
-std::string Failure(const std::string& url) { return "无法显示此网页。\n\n" + url; }
+std::string Failure(const std::string& url) {
+    return "无法显示此网页。\n\n" + url;
+}
 
 // True when this process has no child left, running or unreaped.
-bool NoChildren() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+bool NoChildren() {
+    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
 
 class WebBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The loopback server must be reached directly.
-        for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        for (const char* v :
+             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(v);
         hl::Reset();
         w32::web::SetFetchProgram(nullptr);
@@ -44,10 +49,10 @@ protected:
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "WebTestParent";
         RegisterClassA(&wc);
-        parent_ = CreateWindowExA(0, "WebTestParent", "web", WS_POPUP | WS_VISIBLE, 20, 20, 360, 170, NULL, NULL,
-                                  NULL, NULL);
-        pane_ = CreateWindowExA(0, kClsid, "", WS_CHILD | WS_VISIBLE, 14, 18, 332, 132, parent_, (HMENU)1042, NULL,
-                                NULL);
+        parent_ = CreateWindowExA(0, "WebTestParent", "web", WS_POPUP | WS_VISIBLE, 20, 20, 360, 170, NULL,
+                                  NULL, NULL, NULL);
+        pane_ = CreateWindowExA(0, kClsid, "", WS_CHILD | WS_VISIBLE, 14, 18, 332, 132, parent_, (HMENU)1042,
+                                NULL, NULL);
         ASSERT_TRUE(pane_);
     }
     void TearDown() override {
@@ -114,11 +119,16 @@ protected:
 };
 
 TEST_F(WebBrowserTest, ShowsTheTextOfPagesInTheirCharset) {
-    server_.Add("/utf8", Html("<html><head><title>广告</title><style>p{}</style></head><body><h1>欢迎</h1>"
-                              "<p>你好，世界 &amp; <b>Tintora</b></p><script>document.write('脚本')</script></body></html>"));
+    server_.Add(
+        "/utf8",
+        Html("<html><head><title>广告</title><style>p{}</style></head><body><h1>欢迎</h1>"
+             "<p>你好，世界 &amp; <b>Tintora</b></p><script>document.write('脚本')</script></body></html>"));
     server_.Add("/gbk-header", Html("<p>" + kGbkGreeting + "</p>", "text/html; charset=GBK"));
-    server_.Add("/gbk-meta", Html("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
-                                  "</head><body>" + kGbkGreeting + "</body></html>", "text/html"));
+    server_.Add("/gbk-meta",
+                Html("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+                     "</head><body>" +
+                         kGbkGreeting + "</body></html>",
+                     "text/html"));
     Route moved;
     moved.status = "302 Found";
     moved.headers = "Location: /utf8\r\n";
@@ -167,8 +177,9 @@ TEST_F(WebBrowserTest, PagesThatCannotBeLoadedShowTheNoticeWithTheAddress) {
     std::string refused = gone->Url("/");
     delete gone;
 
-    for (const std::string& url : {server_.Url("/missing"), server_.Url("/error"), server_.Url("/image"),
-                                   server_.Url("/big"), server_.Url("/big-unsized"), server_.Url("/to-file"), refused}) {
+    for (const std::string& url :
+         {server_.Url("/missing"), server_.Url("/error"), server_.Url("/image"), server_.Url("/big"),
+          server_.Url("/big-unsized"), server_.Url("/to-file"), refused}) {
         SCOPED_TRACE(url);
         Navigate(url);
         EXPECT_EQ(kLoading, Text());

@@ -39,11 +39,18 @@ const char kMarker[] = "\n\x01tintora-fetch-result ";
 
 }  // namespace
 
-void SetFetchProgram(const char* program) { ProgramSeam() = program ? program : ""; }
-void SetFetchTimeout(unsigned ms) { TimeoutSeam() = ms; }
+void SetFetchProgram(const char* program) {
+    ProgramSeam() = program ? program : "";
+}
+void SetFetchTimeout(unsigned ms) {
+    TimeoutSeam() = ms;
+}
 
 Fetch::Fetch(HWND hwnd, UINT msg, WPARAM serial, std::string url)
-    : hwnd_(hwnd), msg_(msg), serial_(serial), url_(std::move(url)),
+    : hwnd_(hwnd),
+      msg_(msg),
+      serial_(serial),
+      url_(std::move(url)),
       program_(ProgramSeam().empty() ? "curl" : ProgramSeam()),
       timeoutMs_(TimeoutSeam() ? TimeoutSeam() : 10000) {
     worker_ = std::thread([this] { Run(); });
@@ -68,11 +75,26 @@ void Fetch::Run() {
     std::snprintf(timeout, sizeof timeout, "%u.%03u", timeoutMs_ / 1000, timeoutMs_ % 1000);
     std::string maxSize = std::to_string(kMaxPageBytes);
     std::string writeOut = std::string(kMarker) + "%{http_code} %{content_type}";
-    std::vector<const char*> args = {program_.c_str(), "--silent", "--show-error", "--fail",
-                                     "--proto", "=http,https", "--proto-redir", "=http,https",
-                                     "--location", "--max-redirs", "5", "--max-time", timeout,
-                                     "--max-filesize", maxSize.c_str(), "--write-out", writeOut.c_str(),
-                                     "--", url_.c_str(), nullptr};
+    std::vector<const char*> args = {program_.c_str(),
+                                     "--silent",
+                                     "--show-error",
+                                     "--fail",
+                                     "--proto",
+                                     "=http,https",
+                                     "--proto-redir",
+                                     "=http,https",
+                                     "--location",
+                                     "--max-redirs",
+                                     "5",
+                                     "--max-time",
+                                     timeout,
+                                     "--max-filesize",
+                                     maxSize.c_str(),
+                                     "--write-out",
+                                     writeOut.c_str(),
+                                     "--",
+                                     url_.c_str(),
+                                     nullptr};
 
     int fds[2];
     bool spawned = false;

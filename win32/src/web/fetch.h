@@ -52,9 +52,9 @@ private:
     unsigned timeoutMs_;
 
     std::mutex mutex_;
-    pid_t pid_ = 0;          // the running child, 0 when there is none to kill
+    pid_t pid_ = 0;  // the running child, 0 when there is none to kill
     bool cancelled_ = false;
-    FetchResult result_;     // written by the worker before it posts
+    FetchResult result_;  // written by the worker before it posts
     std::thread worker_;
 };
 

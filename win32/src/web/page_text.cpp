@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include <iconv.h>
 
@@ -18,7 +19,9 @@ namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD";
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 std::string LowerAscii(std::string_view s) {
     std::string r(s);
@@ -65,8 +68,11 @@ std::string SanitizeUtf8(std::string_view s) {
     if (s.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // byte order mark
     while (i < s.size()) {
         unsigned char c = (unsigned char)s[i];
-        size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
-                                                              : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+        size_t len = c < 0x80                   ? 1
+                     : (c >= 0xC2 && c <= 0xDF) ? 2
+                     : (c >= 0xE0 && c <= 0xEF) ? 3
+                     : (c >= 0xF0 && c <= 0xF4) ? 4
+                                                : 0;
         bool ok = len != 0 && i + len <= s.size();
         uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
         for (size_t k = 1; ok && k < len; ++k) {
@@ -123,7 +129,8 @@ std::string CharsetValue(std::string_view s, size_t at) {
     std::string v;
     while (i < s.size() && v.size() < 40) {
         char c = Lower(s[i]);
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':'))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+              c == ':'))
             break;
         v += c;
         ++i;
@@ -136,20 +143,21 @@ struct Entity {
     uint32_t cp;
 };
 const Entity kEntities[] = {
-    {"amp", '&'},      {"lt", '<'},        {"gt", '>'},        {"quot", '"'},      {"apos", '\''},
-    {"nbsp", ' '},     {"copy", 0xA9},     {"reg", 0xAE},      {"trade", 0x2122},  {"middot", 0xB7},
-    {"mdash", 0x2014}, {"ndash", 0x2013},  {"hellip", 0x2026}, {"laquo", 0xAB},    {"raquo", 0xBB},
-    {"ldquo", 0x201C}, {"rdquo", 0x201D},  {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"bull", 0x2022},
-    {"yen", 0xA5},     {"times", 0xD7},    {"divide", 0xF7},   {"deg", 0xB0},      {"euro", 0x20AC},
-    {"sect", 0xA7},    {"para", 0xB6},     {"plusmn", 0xB1},   {"ensp", ' '},      {"emsp", ' '},
+    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},        {"quot", '"'},     {"apos", '\''},
+    {"nbsp", ' '},     {"copy", 0xA9},    {"reg", 0xAE},      {"trade", 0x2122}, {"middot", 0xB7},
+    {"mdash", 0x2014}, {"ndash", 0x2013}, {"hellip", 0x2026}, {"laquo", 0xAB},   {"raquo", 0xBB},
+    {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"lsquo", 0x2018},  {"rsquo", 0x2019}, {"bull", 0x2022},
+    {"yen", 0xA5},     {"times", 0xD7},   {"divide", 0xF7},   {"deg", 0xB0},     {"euro", 0x20AC},
+    {"sect", 0xA7},    {"para", 0xB6},    {"plusmn", 0xB1},   {"ensp", ' '},     {"emsp", ' '},
     {"thinsp", ' '},
 };
 
 // Decodes the character reference at s[i] == '&' into `out`; returns the position after it, or
 // i + 1 with a literal '&' when it is not a reference.
 size_t Reference(std::string_view s, size_t i, std::string& out) {
-    size_t semi = s.find(';', i + 1);
-    if (semi == std::string_view::npos || semi - i > 12) {
+    // References are short: look for the ';' nearby only, so a page full of '&' stays linear.
+    size_t semi = s.substr(0, std::min(s.size(), i + 13)).find(';', i + 1);
+    if (semi == std::string_view::npos) {
         out += '&';
         return i + 1;
     }
@@ -160,9 +168,13 @@ size_t Reference(std::string_view s, size_t i, std::string& out) {
         uint32_t cp = 0;
         bool ok = !digits.empty();
         for (char c : digits) {
-            int d = (c >= '0' && c <= '9') ? c - '0' : (hex && Lower(c) >= 'a' && Lower(c) <= 'f') ? Lower(c) - 'a' + 10 : -1;
-            if (d < 0) ok = false;
-            else if (cp <= 0x10FFFF) cp = cp * (hex ? 16 : 10) + uint32_t(d);
+            int d = (c >= '0' && c <= '9')                        ? c - '0'
+                    : (hex && Lower(c) >= 'a' && Lower(c) <= 'f') ? Lower(c) - 'a' + 10
+                                                                  : -1;
+            if (d < 0)
+                ok = false;
+            else if (cp <= 0x10FFFF)
+                cp = cp * (hex ? 16 : 10) + uint32_t(d);
         }
         if (!ok) {
             out += '&';
@@ -193,8 +205,10 @@ public:
     }
     void Visible(std::string_view utf8) {
         if (!out_.empty()) {
-            if (breaks_ > 0) out_.append(size_t(breaks_), '\n');
-            else if (space_) out_ += ' ';
+            if (breaks_ > 0)
+                out_.append(size_t(breaks_), '\n');
+            else if (space_)
+                out_ += ' ';
         }
         breaks_ = 0;
         space_ = false;
@@ -208,8 +222,12 @@ private:
     int breaks_ = 0;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // End of the tag starting at s[i] == '<': the position after its '>', quotes respected.
 size_t TagEnd(std::string_view s, size_t i) {
@@ -228,11 +246,12 @@ size_t TagEnd(std::string_view s, size_t i) {
 }
 
 int BreakLines(const std::string& name) {
-    static const char* const kParagraphs[] = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "table", "ul", "ol",
-                                              "blockquote", "pre", "hr", "dl"};
-    static const char* const kLines[] = {"div", "li", "tr", "dt", "dd", "section", "article", "header",
-                                         "footer", "nav", "form", "center", "address", "body", "main", "aside",
-                                         "caption", "fieldset", "figure", "figcaption"};
+    static const char* const kParagraphs[] = {"p",     "h1", "h2", "h3",         "h4",  "h5", "h6",
+                                              "table", "ul", "ol", "blockquote", "pre", "hr", "dl"};
+    static const char* const kLines[] = {"div",     "li",      "tr",       "dt",     "dd",
+                                         "section", "article", "header",   "footer", "nav",
+                                         "form",    "center",  "address",  "body",   "main",
+                                         "aside",   "caption", "fieldset", "figure", "figcaption"};
     for (const char* n : kParagraphs)
         if (name == n) return 2;
     for (const char* n : kLines)
@@ -249,10 +268,12 @@ std::string DeclaredCharset(std::string_view contentType, std::string_view body)
         if (!v.empty()) return v;
     }
     std::string_view head = body.substr(0, std::min<size_t>(body.size(), 8192));
-    for (size_t m = FindNoCase(head, "<meta", 0); m != std::string_view::npos; m = FindNoCase(head, "<meta", m + 5)) {
+    for (size_t m = FindNoCase(head, "<meta", 0); m != std::string_view::npos;
+         m = FindNoCase(head, "<meta", m + 5)) {
         size_t end = TagEnd(head, m);
         std::string_view tag = head.substr(m, end - m);
-        for (size_t c = FindNoCase(tag, "charset", 0); c != std::string_view::npos; c = FindNoCase(tag, "charset", c + 7)) {
+        for (size_t c = FindNoCase(tag, "charset", 0); c != std::string_view::npos;
+             c = FindNoCase(tag, "charset", c + 7)) {
             std::string v = CharsetValue(tag, c);
             if (!v.empty()) return v;
         }
@@ -261,10 +282,10 @@ std::string DeclaredCharset(std::string_view contentType, std::string_view body)
 }
 
 std::string DecodeToUtf8(std::string_view body, std::string_view charset) {
-    static const char* const kGb[] = {"gb2312", "gbk", "gb18030", "x-gbk", "cp936", "ms936", "windows-936",
-                                      "euc-cn", "csgb2312", "gb_2312-80", "chinese"};
-    static const char* const kLatin[] = {"iso-8859-1", "iso8859-1", "latin1", "l1", "windows-1252", "cp1252",
-                                         "x-cp1252"};
+    static const char* const kGb[] = {"gb2312",      "gbk",    "gb18030",  "x-gbk",      "cp936",  "ms936",
+                                      "windows-936", "euc-cn", "csgb2312", "gb_2312-80", "chinese"};
+    static const char* const kLatin[] = {"iso-8859-1",   "iso8859-1", "latin1",  "l1",
+                                         "windows-1252", "cp1252",    "x-cp1252"};
     std::string cs = LowerAscii(charset);
     for (const char* n : kGb)
         if (cs == n) return Convert(body, "GB18030");
@@ -273,13 +294,39 @@ std::string DecodeToUtf8(std::string_view body, std::string_view charset) {
     return SanitizeUtf8(body);
 }
 
+namespace {
+
+// Finds end tags and the body start for skipped elements. Searches only move forward, so each
+// needle is searched afresh only after the place it was last found: a page with thousands of
+// unclosed <head> tags costs one scan, not thousands.
+class Finder {
+public:
+    explicit Finder(std::string_view s) : s_(s) {}
+    size_t Next(const std::string& needle, size_t from) {
+        auto it = found_.find(needle);
+        if (it != found_.end() && (it->second == std::string_view::npos || it->second >= from))
+            return it->second;
+        size_t at = FindNoCase(s_, needle, from);
+        found_[needle] = at;
+        return at;
+    }
+
+private:
+    std::string_view s_;
+    std::map<std::string, size_t> found_;
+};
+
+}  // namespace
+
 std::string HtmlToText(std::string_view s) {
     Writer w;
+    Finder finder(s);
     std::string chunk;
     size_t i = 0;
     while (i < s.size()) {
         char c = s[i];
-        if (c == '<' && i + 1 < s.size() && (IsAlpha(s[i + 1]) || s[i + 1] == '/' || s[i + 1] == '!' || s[i + 1] == '?')) {
+        if (c == '<' && i + 1 < s.size() &&
+            (IsAlpha(s[i + 1]) || s[i + 1] == '/' || s[i + 1] == '!' || s[i + 1] == '?')) {
             if (s.compare(i, 4, "<!--") == 0) {
                 size_t end = s.find("-->", i + 4);
                 i = end == std::string_view::npos ? s.size() : end + 3;
@@ -297,12 +344,12 @@ std::string HtmlToText(std::string_view s) {
             i = end;
             if (!closing && (name == "script" || name == "style" || name == "template" || name == "head" ||
                              name == "title")) {
-                size_t close = FindNoCase(s, "</" + name, i);
+                size_t close = finder.Next("</" + name, i);
                 if (close != std::string_view::npos) {
                     i = TagEnd(s, close);
                 } else if (name == "head") {
                     // An unclosed head ends where the body starts; without one, only the tag goes.
-                    size_t body = FindNoCase(s, "<body", i);
+                    size_t body = finder.Next("<body", i);
                     if (body != std::string_view::npos) i = body;
                 } else if (name != "title") {
                     i = s.size();  // an unterminated script or style hides the rest

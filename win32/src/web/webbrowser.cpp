@@ -6,8 +6,8 @@
 // not be loaded, a notice with the address. Only http and https addresses are fetched. A newer
 // Navigate or the window's destruction cancels the fetch in flight. The text shown is the window
 // text, so WM_GETTEXT reads what the pane shows. LocationURL (211) and Busy (212) can be read.
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include "ctl/ctl_common.h"
 #include "web/fetch.h"
@@ -96,9 +96,12 @@ HRESULT Dispatch(HWND hwnd, BrowserState* st, W32DISPATCHPARAMS* p) {
         VARIANT* a = &p->rgvarg[0];
         if (a->vt == (VT_BYREF | VT_VARIANT) && a->pvarVal) a = a->pvarVal;
         BSTR b;
-        if (a->vt == VT_BSTR) b = a->bstrVal;
-        else if (a->vt == (VT_BYREF | VT_BSTR) && a->pbstrVal) b = *a->pbstrVal;
-        else return DISP_E_TYPEMISMATCH;
+        if (a->vt == VT_BSTR)
+            b = a->bstrVal;
+        else if (a->vt == (VT_BYREF | VT_BSTR) && a->pbstrVal)
+            b = *a->pbstrVal;
+        else
+            return DISP_E_TYPEMISMATCH;
         Navigate(hwnd, st, Utf8(b, (int)SysStringLen(b)));
         return S_OK;
     }
@@ -152,35 +155,35 @@ void Paint(HWND hwnd, BrowserState* st) {
 
 LRESULT BrowserMessage(HWND hwnd, BrowserState* st, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_W32_DISPATCH: {
-        auto* p = reinterpret_cast<W32DISPATCHPARAMS*>(lp);
-        if (!p) return 0;
-        p->hr = Dispatch(hwnd, st, p);
-        return W32_DISPATCH_HANDLED;
-    }
-    case kFetchDone:
-        if (st->fetch && wp == st->serial) {
-            FetchResult r = st->fetch->Take();
-            st->fetch.reset();
-            Show(hwnd, r.ok ? r.text : std::string(kFailure) + "\n\n" + st->url);
+        case WM_W32_DISPATCH: {
+            auto* p = reinterpret_cast<W32DISPATCHPARAMS*>(lp);
+            if (!p) return 0;
+            p->hr = Dispatch(hwnd, st, p);
+            return W32_DISPATCH_HANDLED;
         }
-        return 0;
-    case WM_SETFONT:
-        st->font = (HFONT)wp;
-        if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return (LRESULT)st->font;
-    case WM_ERASEBKGND:
-        return 1;  // WM_PAINT fills the whole pane
-    case WM_PAINT:
-        Paint(hwnd, st);
-        return 0;
-    case WM_DESTROY:
-        st->fetch.reset();
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        case kFetchDone:
+            if (st->fetch && wp == st->serial) {
+                FetchResult r = st->fetch->Take();
+                st->fetch.reset();
+                Show(hwnd, r.ok ? r.text : std::string(kFailure) + "\n\n" + st->url);
+            }
+            return 0;
+        case WM_SETFONT:
+            st->font = (HFONT)wp;
+            if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return (LRESULT)st->font;
+        case WM_ERASEBKGND:
+            return 1;  // WM_PAINT fills the whole pane
+        case WM_PAINT:
+            Paint(hwnd, st);
+            return 0;
+        case WM_DESTROY:
+            st->fetch.reset();
+            return 0;
+        default:
+            return DefWindowProcA(hwnd, msg, wp, lp);
     }
 }
 
