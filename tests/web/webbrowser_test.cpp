@@ -13,8 +13,17 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include <spawn.h>
 #include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
 
 namespace hl = w32::headless;
 using webtest::Html;
@@ -300,6 +309,52 @@ TEST_F(WebBrowserTest, PaneIsWhiteWithAGreyBorderAndDarkText) {
         }
     EXPECT_GT(dark, 30);
     EXPECT_EQ(0, darkBelow);
+}
+
+TEST_F(WebBrowserTest, EndingTheProcessDuringAFetchKillsTheFetchProgram) {
+    Route silent;
+    silent.silent = true;
+    server_.Add("/silent", silent);
+    const char* build = std::getenv("TINTORA_BUILD_DIR");
+    std::string pidFile = (build ? std::filesystem::path(build) : std::filesystem::temp_directory_path()) /
+                          ("web-exit-" + std::to_string(getpid()) + ".pid");
+    std::string url = server_.Url("/silent");
+    const char* args[] = {WEB_EXIT_HELPER, url.c_str(), pidFile.c_str(), nullptr};
+    pid_t helper = 0;
+    // The helper ends with its pane alive on purpose: that is no leak to report.
+    std::vector<std::string> env;
+    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
+            asan = std::string(*e) + ":detect_leaks=0";
+        else
+            env.push_back(*e);
+    }
+    env.push_back(asan);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ASSERT_EQ(0, posix_spawn(&helper, WEB_EXIT_HELPER, nullptr, nullptr, const_cast<char* const*>(args),
+                             envp.data()));
+    int status = 0;
+    waitpid(helper, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    pid_t fetcher = 0;
+    std::ifstream(pidFile) >> fetcher;
+    std::filesystem::remove(pidFile);
+    ASSERT_GT(fetcher, 0);
+
+    // The server never answers, so only a kill ends the fetch program before its ten seconds.
+    auto dead = [fetcher] {
+        std::ifstream in("/proc/" + std::to_string(fetcher) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t paren = stat.rfind(')');
+        return paren == std::string::npos || (paren + 2 < stat.size() && stat[paren + 2] == 'Z');
+    };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!dead() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(dead());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -37,6 +38,28 @@ unsigned& TimeoutSeam() {
 
 const char kMarker[] = "\n\x01tintora-fetch-result ";
 
+// The fetches alive in the process. When the process exits with a pane still loading, their
+// children are killed, so no curl outlives the program. Never destroyed: a Fetch may be
+// destroyed during static destruction, after any exit handler has run.
+struct LiveFetches {
+    std::mutex mutex;
+    std::set<Fetch*> fetches;
+};
+void KillAllAtExit();
+LiveFetches& Live() {
+    static LiveFetches* live = [] {
+        auto* l = new LiveFetches;
+        std::atexit(KillAllAtExit);
+        return l;
+    }();
+    return *live;
+}
+void KillAllAtExit() {
+    LiveFetches& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (Fetch* f : live.fetches) f->Kill();
+}
+
 }  // namespace
 
 void SetFetchProgram(const char* program) {
@@ -53,16 +76,28 @@ Fetch::Fetch(HWND hwnd, UINT msg, WPARAM serial, std::string url)
       url_(std::move(url)),
       program_(ProgramSeam().empty() ? "curl" : ProgramSeam()),
       timeoutMs_(TimeoutSeam() ? TimeoutSeam() : 10000) {
+    {
+        LiveFetches& live = Live();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.fetches.insert(this);
+    }
     worker_ = std::thread([this] { Run(); });
 }
 
 Fetch::~Fetch() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        cancelled_ = true;
-        if (pid_ > 0) kill(pid_, SIGKILL);
+        LiveFetches& live = Live();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.fetches.erase(this);
     }
+    Kill();
     if (worker_.joinable()) worker_.join();
+}
+
+void Fetch::Kill() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_ = true;
+    if (pid_ > 0) kill(pid_, SIGKILL);
 }
 
 FetchResult Fetch::Take() {

@@ -37,6 +37,9 @@ public:
     Fetch(const Fetch&) = delete;
     Fetch& operator=(const Fetch&) = delete;
 
+    // Kills the child, if one runs, and keeps the worker from posting its result.
+    void Kill();
+
     // After the worker's message: waits for the worker (about to end) and hands over the result.
     FetchResult Take();
 

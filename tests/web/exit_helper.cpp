@@ -1,0 +1,64 @@
+// Helper program of the web tests: starts a load in a pane, waits until the fetch program runs,
+// writes that program's process id to a file and ends the process with the pane still loading.
+// Usage: web_exit_helper <address> <pid file>
+#include <oleauto.h>
+#include <windows.h>
+
+#include "backend/headless/headless.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The process id of a child of this process, or 0.
+pid_t AnyChild() {
+    DIR* dir = opendir("/proc");
+    pid_t found = 0;
+    while (dirent* e = dir ? readdir(dir) : nullptr) {
+        pid_t pid = std::atoi(e->d_name);
+        if (pid <= 0) continue;
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t paren = stat.rfind(')');
+        int ppid = 0;
+        char state = 0;
+        if (paren != std::string::npos &&
+            std::sscanf(stat.c_str() + paren + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid()) {
+            found = pid;
+            break;
+        }
+    }
+    if (dir) closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    w32::headless::Reset();
+    HWND pane = CreateWindowExA(0, "{8856F961-340A-11D0-A96B-00C04FD705A2}", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                200, 100, NULL, NULL, NULL, NULL);
+    if (!pane) return 3;
+    std::string url = argv[1];
+    BSTR b = SysAllocStringLen(nullptr, (UINT)url.size());
+    for (size_t i = 0; i < url.size(); ++i) b[i] = (WCHAR)(unsigned char)url[i];
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_BSTR;
+    arg.bstrVal = b;
+    W32DISPATCHPARAMS p = {104, DISPATCH_METHOD, &arg, 1, nullptr, E_FAIL};
+    SendMessageA(pane, WM_W32_DISPATCH, 0, (LPARAM)&p);
+    SysFreeString(b);
+    pid_t child = 0;
+    w32::headless::RunUntil([&] { return (child = AnyChild()) != 0; }, 8000);
+    if (!child) return 4;
+    std::ofstream(argv[2]) << child;
+    return 0;  // the pane is still loading
+}
