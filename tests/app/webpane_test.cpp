@@ -99,6 +99,7 @@ TEST_F(WebPaneTest, EveryShowingOfThePageLoadsTheAdvertisementAgain) {
             waitFor(3, dlg.m_pageScreen.m_wndBrowser.GetSafeHwnd());
             // Each time the same address, after the end of the options.
             for (const std::string& args : Fetches()) {
+                EXPECT_EQ(0u, args.find("[--disable]")) << args;
                 EXPECT_NE(std::string::npos, args.find("[--proto][=http,https][--proto-redir][=http,https]"))
                     << args;
                 std::string tail = std::string("[--][") + kAdUrl + "]";

@@ -110,26 +110,13 @@ void Fetch::Run() {
     std::snprintf(timeout, sizeof timeout, "%u.%03u", timeoutMs_ / 1000, timeoutMs_ % 1000);
     std::string maxSize = std::to_string(kMaxPageBytes);
     std::string writeOut = std::string(kMarker) + "%{http_code} %{content_type}";
-    std::vector<const char*> args = {program_.c_str(),
-                                     "--silent",
-                                     "--show-error",
-                                     "--fail",
-                                     "--proto",
-                                     "=http,https",
-                                     "--proto-redir",
-                                     "=http,https",
-                                     "--location",
-                                     "--max-redirs",
-                                     "5",
-                                     "--max-time",
-                                     timeout,
-                                     "--max-filesize",
-                                     maxSize.c_str(),
-                                     "--write-out",
-                                     writeOut.c_str(),
-                                     "--",
-                                     url_.c_str(),
-                                     nullptr};
+    // --disable must come first: it keeps a user's .curlrc from adding options.
+    std::vector<const char*> args = {
+        program_.c_str(), "--disable",   "--silent",       "--show-error", "--fail",
+        "--proto",        "=http,https", "--proto-redir",  "=http,https",  "--location",
+        "--max-redirs",   "5",           "--max-time",     timeout,        "--max-filesize",
+        maxSize.c_str(),  "--write-out", writeOut.c_str(), "--",           url_.c_str(),
+        nullptr};
 
     int fds[2];
     bool spawned = false;
