@@ -559,7 +559,9 @@ TEST(LinkLabelCommand, HandlerCommandCutsAtThePlaceholderAndKeepsTheTargetOneArg
         CString line;
         BOOL ok = CLinkLabel::MakeHandlerCommand(c.command, c.target, line);
         EXPECT_EQ(ok != FALSE, c.line != nullptr) << c.command << " | " << c.target;
-        if (ok && c.line) EXPECT_STREQ((LPCTSTR)line, c.line) << c.command << " | " << c.target;
+        if (ok && c.line) {
+            EXPECT_STREQ((LPCTSTR)line, c.line) << c.command << " | " << c.target;
+        }
     }
 }
 

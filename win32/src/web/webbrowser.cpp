@@ -1,7 +1,8 @@
 // The WebBrowser control: a window of the class named by its class id, driven through
 // WM_W32_DISPATCH like every ActiveX control of this platform.
 //
-// Navigate (dispatch id 104) shows a loading notice at once and starts a Fetch off the UI thread;
+// Navigate (dispatch id 104) shows a loading notice at once and starts a Fetch off the UI thread
+// (a moment later, see kStartTimer);
 // the fetch posts its end to the window, which then shows the page's text or, when the page could
 // not be loaded, a notice with the address. Only http and https addresses are fetched. A newer
 // Navigate or the window's destruction cancels the fetch in flight. The text shown is the window
@@ -29,12 +30,19 @@ constexpr DISPID kDispBusy = 212;
 // Posted by a Fetch when it is done; wParam is the fetch's serial number.
 constexpr UINT kFetchDone = WM_USER + 0x100;
 
+// The fetch starts this long after Navigate, from a timer: a timer comes after painting, and
+// starting the fetch program would otherwise compete with the first paint of the window that
+// shows the pane.
+constexpr UINT_PTR kStartTimer = 1;
+constexpr UINT kStartDelayMs = 50;
+
 // The pane draws this much of a long page at most; the rest would lie below its bottom anyway.
 constexpr size_t kMaxDrawnBytes = 4096;
 
 struct BrowserState {
     std::string url;
     std::unique_ptr<Fetch> fetch;
+    bool starting = false;  // the start timer runs
     WPARAM serial = 0;
     HFONT font = nullptr;
 };
@@ -78,6 +86,8 @@ void Show(HWND hwnd, const std::string& text) {
 
 void Navigate(HWND hwnd, BrowserState* st, std::string url) {
     st->fetch.reset();
+    st->starting = false;
+    KillTimer(hwnd, kStartTimer);
     st->url = std::move(url);
     if (st->url == "about:blank") {
         Show(hwnd, "");
@@ -86,7 +96,8 @@ void Navigate(HWND hwnd, BrowserState* st, std::string url) {
     } else {
         Show(hwnd, kLoading);
         st->serial = NextSerial();
-        st->fetch = std::make_unique<Fetch>(hwnd, kFetchDone, st->serial, st->url);
+        st->starting = SetTimer(hwnd, kStartTimer, kStartDelayMs, nullptr) != 0;
+        if (!st->starting) st->fetch = std::make_unique<Fetch>(hwnd, kFetchDone, st->serial, st->url);
     }
 }
 
@@ -113,7 +124,7 @@ HRESULT Dispatch(HWND hwnd, BrowserState* st, W32DISPATCHPARAMS* p) {
                 p->pvarResult->bstrVal = Bstr(st->url);
             } else {
                 p->pvarResult->vt = VT_BOOL;
-                p->pvarResult->boolVal = st->fetch ? VARIANT_TRUE : VARIANT_FALSE;
+                p->pvarResult->boolVal = st->fetch || st->starting ? VARIANT_TRUE : VARIANT_FALSE;
             }
         }
         return S_OK;
@@ -168,6 +179,14 @@ LRESULT BrowserMessage(HWND hwnd, BrowserState* st, UINT msg, WPARAM wp, LPARAM 
                 Show(hwnd, r.ok ? r.text : std::string(kFailure) + "\n\n" + st->url);
             }
             return 0;
+        case WM_TIMER:
+            if (wp != kStartTimer) return DefWindowProcA(hwnd, msg, wp, lp);
+            KillTimer(hwnd, kStartTimer);
+            if (st->starting) {
+                st->starting = false;
+                st->fetch = std::make_unique<Fetch>(hwnd, kFetchDone, st->serial, st->url);
+            }
+            return 0;
         case WM_SETFONT:
             st->font = (HFONT)wp;
             if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
@@ -180,6 +199,8 @@ LRESULT BrowserMessage(HWND hwnd, BrowserState* st, UINT msg, WPARAM wp, LPARAM 
             Paint(hwnd, st);
             return 0;
         case WM_DESTROY:
+            st->starting = false;
+            KillTimer(hwnd, kStartTimer);
             st->fetch.reset();
             return 0;
         default:
