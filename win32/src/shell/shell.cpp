@@ -246,9 +246,11 @@ std::string AbsolutePath(const std::string& file, const char* directory) {
     return base + "/" + file;
 }
 
+// The shell's own word that a file is missing. Without an owner window the box belongs to the
+// calling thread's active window, so that it is modal to the window the user acted in.
 void ReportMissing(HWND hwnd, const std::string& file) {
     std::string text = "找不到“" + file + "”。\n请确定文件名是否正确，然后再试一次。";
-    MessageBoxA(hwnd, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
+    MessageBoxA(hwnd ? hwnd : GetActiveWindow(), text.c_str(), nullptr, MB_OK | MB_ICONERROR);
 }
 
 INT_PTR Execute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, bool ui) {
