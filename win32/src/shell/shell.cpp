@@ -206,9 +206,9 @@ INT_PTR StartError(int e) {
 // Hands `target` (an address, or an absolute path) to the desktop's opener and waits a while for
 // its verdict. xdg-open exits 0 when it opened the target, 1 on a syntax error, 2 when a file does
 // not exist, 3 when no program for the target was found and 4 when opening failed.
-INT_PTR OpenWithDesktop(const std::string& target, const char* directory) {
+INT_PTR OpenWithDesktop(const std::string& target) {
     pid_t pid = 0;
-    int e = Spawn({"xdg-open", target}, directory, true, &pid);
+    int e = Spawn({"xdg-open", target}, nullptr, true, &pid);
     if (e == ENOENT) return SE_ERR_NOASSOC;  // no opener on this machine
     if (e != 0) return StartError(e);
     auto until = std::chrono::steady_clock::now() + kOpenerVerdictWait;
@@ -257,7 +257,7 @@ INT_PTR Execute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPC
     if (!file || !*file) return SE_ERR_FNF;
     if (operation && *operation && std::strcmp(operation, "open") != 0) return SE_ERR_NOASSOC;
     std::string target = file;
-    if (LooksLikeAddress(target)) return OpenWithDesktop(target, directory);
+    if (LooksLikeAddress(target)) return OpenWithDesktop(target);
 
     std::string path = AbsolutePath(target, directory);
     struct stat st {};
@@ -270,7 +270,7 @@ INT_PTR Execute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPC
             ReportMissing(hwnd, target);
         return code;
     }
-    if (!S_ISREG(st.st_mode) || !IsProgram(path)) return OpenWithDesktop(path, directory);
+    if (!S_ISREG(st.st_mode) || !IsProgram(path)) return OpenWithDesktop(path);
 
     // A program: run it with its parameters.
     std::vector<std::string> args = {path};
