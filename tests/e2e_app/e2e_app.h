@@ -1,9 +1,11 @@
 // Helpers of the end-to-end tests: processes and commands with time limits, and a fixture that
 // runs the real tintora from a copy in a temporary folder (so the files it keeps beside itself are
-// the test's own) on a private Xvfb with openbox, driven by xdotool.
+// the test's own) on a private Xvfb with openbox (tests/x11/xserver.h), driven by xdotool.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "xserver.h"
 
 #include <chrono>
 #include <csignal>
@@ -189,30 +191,15 @@ protected:
         for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin_ / f, dir_ / f);
         log_ = (dir_ / "log.txt").string();
 
-        // A free display number: no lock file and a server that starts.
-        for (int n = 91; n < 120 && display_.empty(); ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            std::string d = ":" + std::to_string(n);
-            if (!xvfb_.Start({"Xvfb", d, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"}, {},
-                             log_))
-                continue;
-            if (WaitFor([&] { return RunCommand({"xdpyinfo"}, d, 2000ms).has_value(); }, 5000ms))
-                display_ = d;
-            else
-                xvfb_.Stop();
-        }
-        ASSERT_FALSE(display_.empty()) << "no Xvfb display could be started";
-        ASSERT_TRUE(wm_.Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, log_));
-        // openbox names itself on the root before it manages windows, and drops a window mapped
-        // in between: wait until it manages one.
-        ASSERT_TRUE(RunCommand({(bin_ / "xshot").string(), "--wait-wm"}, display_, 15000ms))
-            << "openbox is not ready";
+        // A display of our own (Xvfb picks a free number), managed by openbox.
+        std::string error;
+        ASSERT_TRUE(xserver_.Start(true, error)) << error;
+        display_ = xserver_.DisplayName();
         ASSERT_TRUE(RunCommand({"xsetroot", "-solid", "#0102AB"}, display_));
     }
     void TearDown() override {
         app_.Stop();
-        wm_.Stop();
-        xvfb_.Stop();
+        xserver_.Stop();
         if (!dir_.empty() && !HasFailure()) {
             std::error_code ec;
             fs::remove_all(dir_, ec);
@@ -272,7 +259,7 @@ protected:
         }
         return "";
     }
-    bool Above(const std::string& id) {
+    bool KeptAbove(const std::string& id) {
         auto out = X({"xprop", "-id", id, "_NET_WM_STATE"});
         return out && out->find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }
@@ -318,7 +305,8 @@ protected:
 
     fs::path bin_, dir_;
     std::string log_, display_;
-    Process xvfb_, wm_, app_;
+    xtest::XServer xserver_;
+    Process app_;
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose) {
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(X({"xdotool", "key", "ctrl"}));
     ASSERT_TRUE(WaitFor([&] { return !(main = MainWindow()).empty(); })) << "main window did not come back";
-    EXPECT_TRUE(WaitFor([&] { return Above(main); })) << "not _NET_WM_STATE_ABOVE after the pick";
+    EXPECT_TRUE(WaitFor([&] { return KeptAbove(main); })) << "not _NET_WM_STATE_ABOVE after the pick";
     EXPECT_TRUE(WaitFor([&] { return VisibleWindowOfSize(130, 130, nullptr).empty(); }))
         << "magnifier still shown";
     g = GeometryOf(main);
@@ -42,11 +42,11 @@ TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose) {
     const fs::path ini = dir_ / "cset.ini";
     ClickAt(PagePoint(g, 8 + 6, 143 + 6));
     EXPECT_TRUE(WaitFor([&] { return ReadFile(ini).find("AllwaysTop=1") != std::string::npos; }));
-    EXPECT_TRUE(Above(main));
+    EXPECT_TRUE(KeptAbove(main));
     // Elsewhere on the box, so that the two clicks do not make a double-click.
     ClickAt(PagePoint(g, 8 + 40, 143 + 6));
     EXPECT_TRUE(WaitFor([&] { return ReadFile(ini).find("AllwaysTop=0") != std::string::npos; }));
-    EXPECT_TRUE(WaitFor([&] { return !Above(main); })) << "still _NET_WM_STATE_ABOVE after unticking";
+    EXPECT_TRUE(WaitFor([&] { return !KeptAbove(main); })) << "still _NET_WM_STATE_ABOVE after unticking";
 
     // Alt+F4 ends the process and writes nothing.
     const std::string before = ReadFile(ini);

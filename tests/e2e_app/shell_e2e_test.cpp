@@ -49,7 +49,7 @@ protected:
     }
     std::error_code ec_;
     std::vector<std::string> WaitForRecord() {
-        WaitFor([&] { return fs::exists(Record()); });
+        WaitFor([&] { return fs::exists(Record()); }, 15000ms);
         std::vector<std::string> lines;
         std::istringstream in(ReadFile(Record()));
         for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -70,22 +70,27 @@ protected:
             << "main window not found";
         if (main.empty()) return main;
         *g = GeometryOf(main);
-        // The tab "关于我们" at (212,1) 62 x 21 of the main window.
+        // The tab "关于我们" at (212,1) 62 x 21 of the main window; the page is up once its site
+        // link shows.
         ClickAt(ClientPoint(*g, 212 + 31, 1 + 10));
-        // Let the page show and paint.
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(WaitFor([&] { return SiteLinkPixels(*g, kLinkNormal) > 0; }, 15000ms)) << "no About page";
         return main;
     }
 
-    // The visible windows of the program other than `main`.
-    std::vector<std::string> OtherWindows(const std::string& main) {
+    // The visible message boxes: their caption is the program's name (a tooltip has none).
+    std::vector<std::string> Boxes() {
         std::vector<std::string> ids;
-        auto out = X({"xdotool", "search", "--onlyvisible", "--class", "Tintora"});
+        auto out = X({"xdotool", "search", "--onlyvisible", "--name", "^tintora$"});
         if (!out) return ids;
         std::istringstream in(*out);
-        for (std::string id; in >> id;)
-            if (id != main) ids.push_back(id);
+        for (std::string id; in >> id;) ids.push_back(id);
         return ids;
+    }
+
+    // The pixels of `color` in the site link at (151,32) on the page, 12 pixels high.
+    int SiteLinkPixels(const Geometry& g, unsigned color) {
+        auto [x, y] = PagePoint(g, 151, 32);
+        return CountOnScreen(x, y, 60, 12, color, "shot.png");
     }
 
     // Counts the pixels of `color` in a screen rectangle.
@@ -108,13 +113,11 @@ TEST_F(ShellE2E, LinkWhoseOpenerFailsShowsTheErrorBoxAndStaysUnvisited) {
     Geometry g;
     std::string main = StartOnAboutPage(&g);
     ASSERT_FALSE(main.empty());
-    // The site link at (151,32) on the page; its text is 12 pixels high.
     auto [lx, ly] = PagePoint(g, 151, 32);
-    EXPECT_GT(CountOnScreen(lx, ly, 60, 12, kLinkNormal, "before.png"), 0) << "link not drawn where expected";
     ClickAt({lx + 10, ly + 6});
     EXPECT_EQ(WaitForRecord(), std::vector<std::string>{"http://www.tintora.example"});
     std::vector<std::string> boxes;
-    ASSERT_TRUE(WaitFor([&] { return !(boxes = OtherWindows(main)).empty(); })) << "no error box";
+    ASSERT_TRUE(WaitFor([&] { return !(boxes = Boxes()).empty(); }, 15000ms)) << "no error box";
     ASSERT_EQ(boxes.size(), 1u);
     const char* shots = std::getenv("TINTORA_SCREENSHOTS");
     if (shots && fs::create_directories(shots, ec_) | fs::is_directory(shots))
@@ -124,12 +127,11 @@ TEST_F(ShellE2E, LinkWhoseOpenerFailsShowsTheErrorBoxAndStaysUnvisited) {
     // The box is modal: it has the focus. Enter presses its OK button.
     X({"xdotool", "windowactivate", "--sync", boxes[0]});
     ASSERT_TRUE(X({"xdotool", "key", "Return"}));
-    EXPECT_TRUE(WaitFor([&] { return OtherWindows(main).empty(); })) << "the box did not close";
+    EXPECT_TRUE(WaitFor([&] { return Boxes().empty(); }, 15000ms)) << "the box did not close";
     // Away from the link, so that it shows its own colour rather than the hover colour.
     X({"xdotool", "mousemove", std::to_string(g.x + 5), std::to_string(g.y + g.h - 5)});
-    std::this_thread::sleep_for(500ms);
-    EXPECT_GT(CountOnScreen(lx, ly, 60, 12, kLinkNormal, "after.png"), 0);
-    EXPECT_EQ(CountOnScreen(lx, ly, 60, 12, kLinkVisited, "after.png"), 0);
+    EXPECT_TRUE(WaitFor([&] { return SiteLinkPixels(g, kLinkNormal) > 0; }, 15000ms));
+    EXPECT_EQ(SiteLinkPixels(g, kLinkVisited), 0);
 }
 
 // A help file with every execute bit whose text would create a file if it were run: the opener
@@ -148,7 +150,7 @@ TEST_F(ShellE2E, ExecutableHelpFileIsOpenedNotRun) {
     // Time enough for a started program to have left its mark.
     std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(fs::exists(ran));
-    EXPECT_TRUE(OtherWindows(main).empty()) << "a box appeared";
+    EXPECT_TRUE(Boxes().empty()) << "a box appeared";
 }
 
 }  // namespace
