@@ -453,6 +453,7 @@ TEST_F(AboutTest, ForumButtonOpensTheForumAndLocalHelpOpensHelpBesideTheProgram)
                  // This step runs inside the message box's loop.
                  box = ::GetActiveWindow();
                  ASSERT_NE(box, dlg.GetSafeHwnd());
+                 hl::SaveWindowScreenshot(box, "about-help-missing.png");
                  EXPECT_EQ(Text(box), "错误");
                  EXPECT_EQ(Text(::GetDlgItem(box, 0xFFFF)),
                            "找不到“" + help + "”。\n请确定文件名是否正确，然后再试一次。");
