@@ -222,7 +222,7 @@ protected:
     }
     std::string Screenshot(const std::string& name) {
         const char* dir = std::getenv("TINTORA_SCREENSHOTS");
-        fs::path out = fs::path(dir ? dir : ".") / name;
+        fs::path out = (dir ? fs::path(dir) : dir_) / name;
         std::error_code ec;
         fs::create_directories(out.parent_path(), ec);
         X({(bin_ / "xshot").string(), out.string(), main_});
