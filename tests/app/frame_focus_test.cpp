@@ -217,6 +217,34 @@ TEST_F(AppTest, FocusComesBackAfterTheAboutBoxAndAMessageBox) {
              [&](CMainDialog& dlg) { expectTyped(dlg, "after a message box"); }});
 }
 
+// A message box opened from inside another: each is coloured by the framework's message-box hook,
+// whose chain does not call itself when the hooks nest, and each closes with Enter.
+TEST_F(AppTest, NestedMessageBoxesAreBothColouredAndClose) {
+    int inner = 0, outer = 0;
+    COLORREF innerFace = CLR_INVALID, outerFace = CLR_INVALID;
+    auto face = [] {
+        HWND box = ::GetActiveWindow();
+        hl::RunUntilIdle();
+        return hl::WindowPixel(box, 2, 2);
+    };
+    RunMain({[&](CMainDialog&) {
+        hl::PostIdleStep([&] {
+            outerFace = face();
+            hl::PostIdleStep([&] {
+                innerFace = face();
+                hl::Tap(VK_RETURN);
+            });
+            inner = AfxMessageBox("inner", MB_OK);
+            hl::Tap(VK_RETURN);
+        });
+        outer = AfxMessageBox("outer", MB_OK);
+    }});
+    EXPECT_EQ(inner, IDOK);
+    EXPECT_EQ(outer, IDOK);
+    EXPECT_EQ(outerFace, RGB(204, 204, 204));
+    EXPECT_EQ(innerFace, RGB(204, 204, 204));
+}
+
 // ---- Paint order -------------------------------------------------------------------------------
 
 // The always-on-top check box is overlapped by the text above it (which is higher in the z-order):
