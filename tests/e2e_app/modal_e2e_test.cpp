@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "e2e_support.h"
 #include "xserver.h"
 
 #include <signal.h>
@@ -28,27 +29,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Dialog base units of every template: 6 x 12 pixels.
-int DuX(int x) {
-    return (x * 6 + 2) / 4;
-}
-int DuY(int y) {
-    return (y * 12 + 4) / 8;
-}
-
-template <class F>
-bool WaitFor(F cond, std::chrono::milliseconds timeout = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return cond();
-}
-
-struct Geometry {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using e2e::DuX;
+using e2e::DuY;
+using e2e::Geometry;
+using e2e::WaitFor;
 
 class ModalE2E : public ::testing::Test {
 protected:
@@ -150,25 +134,8 @@ protected:
         return out;
     }
     Geometry GeometryOf(const std::string& id) {
-        Geometry g;
         auto out = X({"xdotool", "getwindowgeometry", "--shell", id});
-        if (!out) return g;
-        std::istringstream in(*out);
-        for (std::string line; std::getline(in, line);) {
-            auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            int v = atoi(line.c_str() + eq + 1);
-            std::string k = line.substr(0, eq);
-            if (k == "X")
-                g.x = v;
-            else if (k == "Y")
-                g.y = v;
-            else if (k == "WIDTH")
-                g.w = v;
-            else if (k == "HEIGHT")
-                g.h = v;
-        }
-        return g;
+        return out ? e2e::ParseGeometry(*out) : Geometry{};
     }
     // Screen position of a point of the main window's client area, in dialog units. The client
     // area is 280 x 237 units; the frame is as wide at the left, right and bottom.
