@@ -515,6 +515,51 @@ TEST_F(AboutTest, WithoutOpenerOrBrowserAClickBeepsAndReportsTheError) {
     }
 }
 
+// A second click on the link while its error box is up, without moving the mouse: the label kept
+// no capture through the box, so the click does nothing but bring the box forward; there is one
+// box, and Enter closes it.
+TEST_F(AboutTest, ASecondClickWhileTheErrorBoxIsUpOpensNoSecondBox) {
+    auto boxes = [](HWND owner) {
+        int n = 0;
+        for (HWND h = ::GetTopWindow(NULL); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (::IsWindowVisible(h) && h != owner && ::GetWindow(h, GW_OWNER)) {
+                char cls[16] = "";
+                ::GetClassNameA(h, cls, sizeof cls);
+                n += std::string(cls) == "#32770";
+            }
+        return n;
+    };
+    POINT at{};
+    HWND box = NULL;
+    int boxesAfterSecondClick = -1;
+    RunMain({ShowAbout,
+             [&](CMainDialog& dlg) {
+                 CLinkLabel& lnk = dlg.m_pageAbout.m_lnkSite;
+                 at = Center(lnk.GetSafeHwnd());
+                 hl::MovePointer(at.x, at.y);
+             },
+             [&](CMainDialog&) { hl::Click(at.x, at.y); },
+             [&](CMainDialog& dlg) {
+                 // Inside the error box's loop.
+                 box = ::GetActiveWindow();
+                 ASSERT_NE(box, dlg.GetSafeHwnd());
+                 EXPECT_EQ(::GetCapture(), nullptr);
+                 hl::Click(at.x, at.y);
+                 hl::PostIdleStep([&] {
+                     boxesAfterSecondClick = boxes(dlg.GetSafeHwnd());
+                     EXPECT_EQ(::GetActiveWindow(), box);
+                     hl::Tap(VK_RETURN);
+                 });
+             },
+             [&](CMainDialog& dlg) {
+                 EXPECT_FALSE(::IsWindow(box));
+                 EXPECT_EQ(::GetActiveWindow(), dlg.GetSafeHwnd());
+                 EXPECT_EQ(boxes(dlg.GetSafeHwnd()), 0);
+             }});
+    EXPECT_NE(box, nullptr);
+    EXPECT_EQ(boxesAfterSecondClick, 1);
+}
+
 TEST_F(AboutTest, WithoutOpenerTheDefaultBrowserGetsTheTargetAsOneArgument) {
     InstallBrowser("BROWSER --new-window %u");
     // Blanks and quotes in a target cannot add arguments or change the program.

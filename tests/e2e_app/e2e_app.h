@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e_support.h"
 #include "xserver.h"
 
 #include <chrono>
@@ -32,13 +33,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Dialog base units of every template: 6 x 12 pixels.
-int DuX(int x) {
-    return (x * 6 + 2) / 4;
-}
-int DuY(int y) {
-    return (y * 12 + 4) / 8;
-}
+using e2e::DuX;
+using e2e::DuY;
+using e2e::Geometry;
+using e2e::WaitFor;
 
 class Process {
 public:
@@ -164,20 +162,6 @@ std::string Trim(std::string s) {
     return s;
 }
 
-template <class F>
-bool WaitFor(F cond, std::chrono::milliseconds timeout = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return cond();
-}
-
-struct Geometry {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
 // The fixture: a copy of the program in a temporary folder, and a private Xvfb with openbox.
 class AppE2E : public ::testing::Test {
 protected:
@@ -223,26 +207,8 @@ protected:
         return id;
     }
     Geometry GeometryOf(const std::string& id) {
-        Geometry g;
         auto out = X({"xdotool", "getwindowgeometry", "--shell", id});
-        if (!out) return g;
-        std::istringstream in(*out);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            std::string k = line.substr(0, eq);
-            int v = atoi(line.c_str() + eq + 1);
-            if (k == "X")
-                g.x = v;
-            else if (k == "Y")
-                g.y = v;
-            else if (k == "WIDTH")
-                g.w = v;
-            else if (k == "HEIGHT")
-                g.h = v;
-        }
-        return g;
+        return out ? e2e::ParseGeometry(*out) : Geometry{};
     }
     // A visible window of the program with exactly this size, or "".
     std::string VisibleWindowOfSize(int w, int h, Geometry* where) {
