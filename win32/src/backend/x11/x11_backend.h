@@ -5,7 +5,9 @@
 //   - x11_backend.cpp: the connection, error handling, windows, presenting, the event loop;
 //   - x11_input.cpp: keyboard (XKB, input method), pointer, cursors, the global keyboard (XInput2);
 //   - x11_selection.cpp: CLIPBOARD and PRIMARY as owner and reader, the clipboard-manager hand-off;
-//   - x11_convert.cpp: pure conversions (keysyms, cursor masks, text encodings).
+//   - x11_convert.cpp: pure conversions (keysyms, cursor masks, text encodings);
+//   - x11_portal.cpp, x11_overlay.cpp: Wayland sessions, where a screen pick works on a screenshot
+//     from the desktop portal shown in a window of the driver's own.
 // Everything runs on the UI thread except Wake(), which writes to an eventfd the loop also waits on.
 // A lost connection is reported once as Event DisplayLost; a watchdog ends the process soon after in
 // case the program does not end by itself.
