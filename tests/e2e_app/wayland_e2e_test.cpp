@@ -4,6 +4,10 @@
 // for Xwayland here: the pick must read the portal's picture, and keys must come through the
 // picture window.
 #include "e2e_harness.h"
+#include "stand_in_portal.h"
+
+// Xlib (through the stand-in portal's process helpers) names a stacking mode so.
+#undef Above
 
 #include <png.h>
 
@@ -14,34 +18,8 @@
 namespace {
 
 using namespace e2e;
-
-// The stand-in screenshot's colour at (x, y): red and green are the low bytes of x and y, blue
-// holds their high nibbles.
-uint32_t PictureColour(int x, int y) {
-    return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t(((x >> 8) << 4 | (y >> 8)) & 0xFF);
-}
-
-bool WritePicture(const fs::path& path, int w, int h) {
-    std::vector<png_byte> rgb(size_t(w) * size_t(h) * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = PictureColour(x, y);
-            png_byte* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
-            p[0] = png_byte(c >> 16), p[1] = png_byte(c >> 8), p[2] = png_byte(c);
-        }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(w);
-    image.height = png_uint_32(h);
-    image.format = PNG_FORMAT_RGB;
-    // Written beside and renamed, so that the portal never copies half a file.
-    const fs::path part = path.string() + ".part";
-    if (!png_image_write_to_file(&image, part.c_str(), 0, rgb.data(), 0, nullptr)) return false;
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    return !ec;
-}
+using portaltest::PictureColour;
+using portaltest::StandInPortal;
 
 // One pixel of a PNG file (xshot's screenshots), or nullopt.
 std::optional<uint32_t> PngPixel(const fs::path& path, int x, int y) {
@@ -68,66 +46,31 @@ std::string Rgb(uint32_t c) {
            std::to_string(c & 0xFF) + ")";
 }
 
-std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
-}
-
-std::string Field(const std::string& line, const std::string& key) {
-    const size_t at = line.find(" " + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t from = at + key.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
-
 class WaylandE2E : public AppE2E {
 protected:
     void SetUp() override {
         AppE2E::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        const char* src = std::getenv("TINTORA_SOURCE_DIR");
-        ASSERT_NE(src, nullptr);
-        script_ = fs::path(src) / "tests/e2e_app/fake_portal.py";
-        picture_ = dir_ / "picture.png";
-        shots_ = dir_ / "shots";
-        portalLog_ = dir_ / "portal.txt";
-        fs::create_directories(shots_);
         fs::create_directories(dir_ / "run");
+        portal_ = std::make_unique<StandInPortal>(dir_.string());
+        std::string error;
+        ASSERT_TRUE(portal_->StartBus(error)) << error;
     }
     void TearDown() override {
         app_.Stop();
-        portal_.Stop();
-        bus_.Stop();
+        portal_.reset();
         AppE2E::TearDown();
     }
-
-    std::string BusAddress() const { return "unix:path=" + (dir_ / "bus").string(); }
-    void StartBus() {
-        ASSERT_TRUE(bus_.Start(
-            {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + BusAddress()}, {}, log_));
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(dir_ / "bus"); })) << "no session bus";
-    }
     void StartPortal(const std::string& mode) {
-        portal_.Stop();
-        std::error_code ec;
-        fs::remove(portalLog_, ec);
-        // The Debian python, which python3-dbus and python3-gi belong to.
-        ASSERT_TRUE(portal_.Start({"/usr/bin/python3", script_.string(), mode, picture_.string(),
-                                   shots_.string(), portalLog_.string()},
-                                  {"DBUS_SESSION_BUS_ADDRESS=" + BusAddress()}, log_));
-        ASSERT_TRUE(WaitFor([&] { return ReadFile(portalLog_).find("ready") != std::string::npos; }, 10000ms))
-            << "the stand-in portal did not start";
+        std::string error;
+        ASSERT_TRUE(portal_->StartPortal(mode, error)) << error;
     }
     // The program on a "Wayland session"; `bus` false: no session bus at all.
     void StartApp(bool bus) {
         app_.Stop();
         ASSERT_TRUE(app_.Start({(dir_ / "tintora").string()},
                                {"DISPLAY=" + display_, "WAYLAND_DISPLAY=wayland-tintora-test",
-                                "DBUS_SESSION_BUS_ADDRESS=" + (bus ? BusAddress() : std::string()),
+                                "DBUS_SESSION_BUS_ADDRESS=" + (bus ? portal_->Address() : std::string()),
                                 "XDG_RUNTIME_DIR=" + (dir_ / "run").string()},
                                log_));
         ASSERT_TRUE(WaitFor([&] { return !MainWindow().empty(); }, 10000ms)) << "main window not found";
@@ -164,14 +107,12 @@ protected:
         rgb = CopyEdit(g, 125 + 63, 104 + 7, html);
     }
 
-    fs::path script_, picture_, shots_, portalLog_;
-    Process bus_, portal_;
+    std::unique_ptr<StandInPortal> portal_;
 };
 
 TEST_F(WaylandE2E, PicksReadThePortalPictureAtItsScale) {
-    StartBus();
     ASSERT_NO_FATAL_FAILURE(StartPortal("ok"));
-    ASSERT_TRUE(WritePicture(picture_, 1280, 1024));
+    ASSERT_TRUE(portaltest::WritePicture(portal_->Picture(), 1280, 1024));
     ASSERT_NO_FATAL_FAILURE(StartApp(true));
 
     // A picture as large as the screen: the pick under way shows the picture window and the
@@ -200,32 +141,31 @@ TEST_F(WaylandE2E, PicksReadThePortalPictureAtItsScale) {
 
     // The portal was asked once, without a dialog, on the request path the token names; the
     // picture's file is gone.
-    auto calls = Lines(ReadFile(portalLog_), "call ");
+    auto calls = portal_->Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(Field(calls[0], "interactive"), "0");
-    const std::string token = Field(calls[0], "token");
+    EXPECT_EQ(StandInPortal::Field(calls[0], "interactive"), "0");
+    const std::string token = StandInPortal::Field(calls[0], "token");
     EXPECT_NE(token, "none");
-    EXPECT_TRUE(Field(calls[0], "handle").ends_with("/" + token));
-    EXPECT_FALSE(fs::exists(Field(calls[0], "file"))) << "the screenshot file was left behind";
+    EXPECT_TRUE(StandInPortal::Field(calls[0], "handle").ends_with("/" + token));
+    EXPECT_FALSE(fs::exists(StandInPortal::Field(calls[0], "file"))) << "the screenshot file was left behind";
 
     // A picture of twice the screen's size (an output scaled by 2): screen pixel (x, y) covers
     // picture pixels 2x..2x+1, 2y..2y+1, and the pick reads the one under its centre, (2x+1, 2y+1).
-    ASSERT_TRUE(WritePicture(picture_, 2560, 2048));
+    ASSERT_TRUE(portaltest::WritePicture(portal_->Picture(), 2560, 2048));
     PressPick();
     ASSERT_TRUE(WaitFor([&] { return !VisibleWindowOfSize(130, 130, nullptr).empty(); })) << "no magnifier";
     const std::string before = html;
     ASSERT_NO_FATAL_FAILURE(PickAt(601, 333, html, rgb, before));
     EXPECT_EQ(html, Html(PictureColour(1203, 667)));
     EXPECT_EQ(rgb, Rgb(PictureColour(1203, 667)));
-    calls = Lines(ReadFile(portalLog_), "call ");
+    calls = portal_->Calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_FALSE(fs::exists(Field(calls[1], "file")));
+    EXPECT_FALSE(fs::exists(StandInPortal::Field(calls[1], "file")));
 }
 
 // Without a picture no pick can start: the main window comes back at once with the program's
 // message, and neither the magnifier nor a picture window shows.
 TEST_F(WaylandE2E, NoPictureBringsTheWindowBackWithAMessage) {
-    StartBus();
     struct Case {
         const char* name;
         const char* portal;  // mode of the stand-in portal, or null for none on the bus
@@ -242,7 +182,7 @@ TEST_F(WaylandE2E, NoPictureBringsTheWindowBackWithAMessage) {
         if (c.portal)
             ASSERT_NO_FATAL_FAILURE(StartPortal(c.portal));
         else
-            portal_.Stop();
+            portal_->StopPortal();
         ASSERT_NO_FATAL_FAILURE(StartApp(c.bus));
         const std::string main = MainWindow();
         PressPick();
@@ -260,9 +200,9 @@ TEST_F(WaylandE2E, NoPictureBringsTheWindowBackWithAMessage) {
         ASSERT_TRUE(X({"xdotool", "key", "Return"}));
         EXPECT_TRUE(WaitFor([&] { return TitledWindows().size() == 1; })) << "the message box stays";
         EXPECT_EQ(MainWindow(), main);
-        if (c.portal) EXPECT_EQ(Lines(ReadFile(portalLog_), "call ").size(), 1u);
+        if (c.portal) EXPECT_EQ(portal_->Calls().size(), 1u);
     }
-    EXPECT_TRUE(fs::is_empty(shots_));
+    EXPECT_TRUE(fs::is_empty(portal_->Shots()));
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ public:
 
     // True on a Wayland session (Xwayland): screen picks work on a portal screenshot.
     bool WaylandSession() const { return wayland_; }
+    // The window showing the portal's picture while a pick is under way on such a session, or 0.
+    Window PictureWindow() const { return frozen_ ? frozen_->xid : 0; }
     // For tests and tools: the X window of a top-level (0 when unknown), the connection.
     Window NativeWindow(uintptr_t id) const;
     Display* NativeDisplay() const { return dpy_; }
