@@ -23,6 +23,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "xserver.h"
+
+// Xlib names a stacking mode so.
+#undef Above
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -188,30 +193,16 @@ protected:
         for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin_ / f, dir_ / f);
         log_ = (dir_ / "log.txt").string();
 
-        // A free display number: no lock file and a server that starts.
-        for (int n = 91; n < 120 && display_.empty(); ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            std::string d = ":" + std::to_string(n);
-            if (!xvfb_.Start({"Xvfb", d, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"}, {},
-                             log_))
-                continue;
-            if (WaitFor([&] { return RunCommand({"xdpyinfo"}, d, 2000ms).has_value(); }, 5000ms))
-                display_ = d;
-            else
-                xvfb_.Stop();
-        }
-        ASSERT_FALSE(display_.empty()) << "no Xvfb display could be started";
-        ASSERT_TRUE(wm_.Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, log_));
-        // openbox names itself on the root before it manages windows, and drops a window mapped
-        // in between: wait until it manages one.
-        ASSERT_TRUE(RunCommand({(bin_ / "xshot").string(), "--wait-wm"}, display_, 15000ms))
-            << "openbox is not ready";
+        // Xvfb picks a free display number itself (-displayfd), so tests running side by side
+        // never share a server; openbox manages windows before SetUp returns.
+        std::string error;
+        ASSERT_TRUE(server_.Start(true, error)) << error;
+        display_ = server_.DisplayName();
         ASSERT_TRUE(RunCommand({"xsetroot", "-solid", "#0102AB"}, display_));
     }
     void TearDown() override {
         app_.Stop();
-        wm_.Stop();
-        xvfb_.Stop();
+        server_.Stop();
         if (!dir_.empty() && !HasFailure()) {
             std::error_code ec;
             fs::remove_all(dir_, ec);
@@ -313,7 +304,8 @@ protected:
 
     fs::path bin_, dir_;
     std::string log_, display_;
-    Process xvfb_, wm_, app_;
+    xtest::XServer server_;
+    Process app_;
 };
 
 }  // namespace e2e

@@ -6,9 +6,6 @@
 #include "e2e_harness.h"
 #include "stand_in_portal.h"
 
-// Xlib (through the stand-in portal's process helpers) names a stacking mode so.
-#undef Above
-
 #include <png.h>
 
 #include <algorithm>
