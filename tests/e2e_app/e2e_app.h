@@ -50,13 +50,16 @@ public:
         std::vector<char*> args, envp;
         for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        // The given variables replace those of the same name (DISPLAY above all).
+        // The given variables replace those of the same name (DISPLAY above all). The program is
+        // on the X11 road whatever session the test runs in, unless a test names the variables.
         std::vector<std::string> envStore;
         for (char** e = environ; *e; ++e) {
             std::string var = *e;
             bool replaced = false;
             for (auto& x : env) replaced |= var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-            if (!replaced && var.rfind("TINTORA_BACKEND=", 0) != 0) envStore.push_back(var);
+            for (const char* drop : {"TINTORA_BACKEND=", "WAYLAND_DISPLAY=", "XDG_SESSION_TYPE="})
+                replaced |= var.rfind(drop, 0) == 0;
+            if (!replaced) envStore.push_back(var);
         }
         for (auto& e : env) envStore.push_back(e);
         for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));

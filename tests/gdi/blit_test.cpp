@@ -49,7 +49,7 @@ public:
     void GrabPointer(uintptr_t, bool) override {}
     void SetClipboardText(const std::string&, bool) override {}
     bool GetClipboardText(std::string&, bool) override { return false; }
-    void EnableGlobalKeys(bool) override {}
+    bool EnableGlobalKeys(bool) override { return true; }
     void Beep(unsigned) override {}
     bool PollEvent(w32::Event&) override { return false; }
     void Wait(int) override {}

@@ -154,7 +154,9 @@ public:
     virtual bool GetClipboardText(std::string& utf8, bool primary) = 0;
 
     // Global keyboard: while enabled, GlobalKeyDown/Up events report keys pressed anywhere.
-    virtual void EnableGlobalKeys(bool enable) = 0;
+    // Enabling returns false when the driver cannot watch the keyboard at all (on a Wayland
+    // session: no picture of the screen to pick from); the low-level keyboard hook then fails.
+    virtual bool EnableGlobalKeys(bool enable) = 0;
 
     virtual void Beep(unsigned type) = 0;
 

@@ -525,7 +525,15 @@ HHOOK WINAPI SetWindowsHookExA(int type, HOOKPROC proc, HINSTANCE, DWORD) {
         h->thread = std::this_thread::get_id();
         S().hooks.push_back(h);
     }
-    if (firstLL) GetBackend().EnableGlobalKeys(true);
+    if (firstLL && !GetBackend().EnableGlobalKeys(true)) {
+        // The keyboard cannot be watched: the hook would never be called.
+        std::lock_guard<std::recursive_mutex> lock(HookMutex());
+        h->removed = true;
+        auto& v = S().hooks;
+        v.erase(std::remove(v.begin(), v.end(), h), v.end());
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     return h->handle;
 }
 

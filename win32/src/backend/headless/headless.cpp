@@ -144,7 +144,10 @@ public:
         t = s;
         return true;
     }
-    void EnableGlobalKeys(bool e) override { globalKeys_ = e; }
+    bool EnableGlobalKeys(bool e) override {
+        globalKeys_ = e;
+        return true;
+    }
     void Beep(unsigned type) override {
         lastBeep_ = type;
         ++beeps_;

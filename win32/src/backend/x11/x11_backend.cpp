@@ -127,6 +127,8 @@ bool IsNativeRgb(const XImage* img) {
            img->blue_mask == 0xFF && img->byte_order == (littleEndianHost ? LSBFirst : MSBFirst);
 }
 
+}  // namespace
+
 // Copies the part `d` of `src` to the same place of `img`.
 void CopyToImage(XImage* img, const Surface& src, const IRect& d) {
     if (IsNativeRgb(img)) {
@@ -143,8 +145,6 @@ void CopyToImage(XImage* img, const Surface& src, const IRect& d) {
             XPutPixel(img, x, y, r.Encode((p >> 16) & 0xFF) | g.Encode((p >> 8) & 0xFF) | b.Encode(p & 0xFF));
         }
 }
-
-}  // namespace
 
 std::unique_ptr<Backend> CreateX11Backend() {
     Display* dpy = XOpenDisplay(nullptr);
@@ -224,11 +224,7 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
         XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     }
 
-    int opcode = 0;
-    if (XQueryExtension(dpy_, "XWAYLAND", &opcode, &eventBase, &errorBase))
-        std::fprintf(stderr,
-                     "tintora: warning: this X server is Xwayland; colours of other programs' windows may not "
-                     "be readable (they can read as black)\n");
+    wayland_ = DetectWaylandSession();
 
     InitInput();
     UpdateScreenInfo();
@@ -339,6 +335,10 @@ IRect X11Backend::VirtualScreen() {
 int X11Backend::BitsPerPixel() { return depth_ >= 24 ? 32 : depth_; }
 
 bool X11Backend::ReadScreen(const IRect& r, uint32_t* out) {
+    return frozen_ ? ReadFrozen(r, out) : ReadRoot(r, out);
+}
+
+bool X11Backend::ReadRoot(const IRect& r, uint32_t* out) {
     const int rw = r.right - r.left, rh = r.bottom - r.top;
     if (rw <= 0 || rh <= 0) return true;
     std::fill(out, out + size_t(rw) * rh, 0u);
@@ -1038,6 +1038,10 @@ void X11Backend::Dispatch(XEvent& ev) {
     default: break;
     }
 
+    if (frozen_ && (ev.type == KeyPress || ev.type == KeyRelease)) {
+        OnFrozenKey(ev.xkey);
+        if (ev.xany.window == frozen_->xid) return;
+    }
     Win* w = FindX(ev.xany.window);
     if (!w) return;
     Event e;

@@ -5,7 +5,9 @@
 //   - x11_backend.cpp: the connection, error handling, windows, presenting, the event loop;
 //   - x11_input.cpp: keyboard (XKB, input method), pointer, cursors, the global keyboard (XInput2);
 //   - x11_selection.cpp: CLIPBOARD and PRIMARY as owner and reader, the clipboard-manager hand-off;
-//   - x11_convert.cpp: pure conversions (keysyms, cursor masks, text encodings).
+//   - x11_convert.cpp: pure conversions (keysyms, cursor masks, text encodings);
+//   - x11_portal.cpp, x11_overlay.cpp: Wayland sessions, where a screen pick works on a screenshot
+//     from the desktop portal shown in a window of the driver's own.
 // Everything runs on the UI thread except Wake(), which writes to an eventfd the loop also waits on.
 // A lost connection is reported once as Event DisplayLost; a watchdog ends the process soon after in
 // case the program does not end by itself.
@@ -13,6 +15,7 @@
 
 #include "backend/backend.h"
 #include "backend/x11/x11.h"
+#include "backend/x11/x11_portal.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,6 +30,9 @@
 #include <unordered_map>
 
 namespace w32::x11 {
+
+// Copies the part `d` of `src` to the same place of `img`, in the image's pixel layout.
+void CopyToImage(XImage* img, const Surface& src, const IRect& d);
 
 class X11Backend final : public Backend {
 public:
@@ -66,7 +72,7 @@ public:
     void SetClipboardText(const std::string& utf8, bool primary) override;
     bool GetClipboardText(std::string& utf8, bool primary) override;
 
-    void EnableGlobalKeys(bool enable) override;
+    bool EnableGlobalKeys(bool enable) override;
     void Beep(unsigned type) override;
 
     bool PollEvent(Event& e) override;
@@ -74,6 +80,10 @@ public:
     void Wake() override;
     uint64_t NowMs() override;
 
+    // True on a Wayland session (Xwayland): screen picks work on a portal screenshot.
+    bool WaylandSession() const { return wayland_; }
+    // The window showing the portal's picture while a pick is under way on such a session, or 0.
+    Window PictureWindow() const { return frozen_ ? frozen_->xid : 0; }
     // For tests and tools: the X window of a top-level (0 when unknown), the connection.
     Window NativeWindow(uintptr_t id) const;
     Display* NativeDisplay() const { return dpy_; }
@@ -151,11 +161,28 @@ private:
     long ReadWmState(Window xid);
     void UpdateScreenInfo();
 
+    // Wayland sessions (x11_overlay.cpp): while the keyboard is watched, a screenshot from the
+    // desktop portal covers the screen in a window of ours; the screen reads from that picture
+    // and keys pressed on it are the global keys.
+    struct Frozen {
+        Picture picture;
+        int screenW = 0, screenH = 0;  // the X screen the picture is spread over
+        Window xid = 0;
+        Pixmap pixmap = 0;
+    };
+    bool DetectWaylandSession();
+    bool BeginFrozenPick();
+    void EndFrozenPick();
+    bool ReadFrozen(const IRect& r, uint32_t* out);
+    void OnFrozenKey(const XKeyEvent& ev);
+    bool ReadRoot(const IRect& r, uint32_t* out);
+
     // Input (x11_input.cpp).
     void InitInput();
     void FreeInput();
     void OnKey(Win& w, XKeyEvent& ev, bool press);
     void OnRawKey(XGenericEventCookie& cookie);
+    void PushGlobalKey(unsigned keycode, bool press);
     unsigned VkOfKeycode(unsigned keycode, unsigned state);
     Cursor CursorFor(const CursorImage* cursor);
     void OpenInputMethod();
@@ -197,6 +224,8 @@ private:
     std::bitset<256> globalDown_;
     std::bitset<256> keysDown_;
     bool detectableRepeat_ = false;
+    bool wayland_ = false;
+    std::unique_ptr<Frozen> frozen_;
 
     int screenW_ = 0, screenH_ = 0;
     IRect primary_;
