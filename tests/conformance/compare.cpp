@@ -4,9 +4,11 @@
 //   conformance_compare <program> <reference.trace> <known-differences.txt>
 //
 // Known-differences entries name the program and say whose line is skipped:
-//   <program> ref: <exact reference line>     a reference line this platform does not print
-//   <program> ours: <exact line>              a line this platform prints that the reference does not
-// Every occurrence of a listed line is skipped. Lines starting with '#' are comments, in both files.
+//   <program> [<step>] ref: <exact reference line>   a reference line this platform does not print
+//   <program> [<step>] ours: <exact line>            a line this platform prints that the reference does not
+// <step> is the nearest line above it that does not start with a space (the step it belongs to);
+// without "[<step>] " the entry skips the line wherever it occurs. Lines starting with '#' are
+// comments, in both files.
 // Exits 0 when the remaining lines are equal, 1 (with a diff) when not, 2 on a usage or I/O error.
 #include <sys/wait.h>
 #include <cstdio>
@@ -47,17 +49,53 @@ bool RunProgram(const std::string& program, std::vector<std::string>* lines, int
     return true;
 }
 
+// The key of an entry with a step: the step, a separator that no trace line holds, the line.
+std::string Anchored(const std::string& step, const std::string& line) {
+    return step + '\x1f' + line;
+}
+
 std::vector<std::string> Without(const std::vector<std::string>& lines, const std::set<std::string>& skip,
                                  std::set<std::string>* seen) {
     std::vector<std::string> kept;
+    std::string step;
     for (const auto& l : lines) {
-        if (skip.count(l)) {
-            seen->insert(l);
+        std::string anchored = Anchored(step, l);
+        if (!l.empty() && l[0] != ' ') step = l;
+        const std::string* key = skip.count(anchored) ? &anchored : skip.count(l) ? &l : nullptr;
+        if (key) {
+            seen->insert(*key);
             continue;
         }
         kept.push_back(l);
     }
     return kept;
+}
+
+// Reads "<name> [<step>] ref: <line>" or "<name> ref: <line>" entries of one program.
+void ReadEntry(const std::string& entry, const std::string& name, std::set<std::string>* skipRef,
+               std::set<std::string>* skipOurs) {
+    if (entry.compare(0, name.size() + 1, name + " ") != 0) return;
+    size_t pos = name.size() + 1;
+    std::string step;
+    bool anchored = false;
+    if (pos < entry.size() && entry[pos] == '[') {
+        size_t close = entry.find("] ", pos);
+        if (close == std::string::npos) return;
+        step = entry.substr(pos + 1, close - pos - 1);
+        anchored = true;
+        pos = close + 2;
+    }
+    for (auto [tag, set] :
+         {std::pair<std::string, std::set<std::string>*>{"ref: ", skipRef}, {"ours: ", skipOurs}}) {
+        if (entry.compare(pos, tag.size(), tag) != 0) continue;
+        std::string line = entry.substr(pos + tag.size());
+        set->insert(anchored ? Anchored(step, line) : line);
+    }
+}
+
+std::string Printable(const std::string& key) {
+    size_t sep = key.find('\x1f');
+    return sep == std::string::npos ? key : "[" + key.substr(0, sep) + "] " + key.substr(sep + 1);
 }
 
 // A line diff from the longest common subsequence: "-" reference only, "+" ours only.
@@ -98,12 +136,7 @@ int main(int argc, char** argv) {
 
     std::set<std::string> skipRef, skipOurs;
     std::string line;
-    const std::string refTag = name + " ref: ", oursTag = name + " ours: ";
-    while (std::getline(knownFile, line)) {
-        line = Chomp(line);
-        if (line.compare(0, refTag.size(), refTag) == 0) skipRef.insert(line.substr(refTag.size()));
-        if (line.compare(0, oursTag.size(), oursTag) == 0) skipOurs.insert(line.substr(oursTag.size()));
-    }
+    while (std::getline(knownFile, line)) ReadEntry(Chomp(line), name, &skipRef, &skipOurs);
 
     std::vector<std::string> ours;
     int status = 0;
@@ -118,10 +151,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> r = Without(ref, skipRef, &seenRef), o = Without(ours, skipOurs, &seenOurs);
     for (const auto& l : skipRef)
         if (!seenRef.count(l))
-            printf("known difference no longer seen: %s ref: %s\n", name.c_str(), l.c_str());
+            printf("known difference no longer seen: %s ref: %s\n", name.c_str(), Printable(l).c_str());
     for (const auto& l : skipOurs)
         if (!seenOurs.count(l))
-            printf("known difference no longer seen: %s ours: %s\n", name.c_str(), l.c_str());
+            printf("known difference no longer seen: %s ours: %s\n", name.c_str(), Printable(l).c_str());
     bool same = r == o && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!same) {
         printf("%s: the trace differs from the reference (- reference, + this platform):\n", name.c_str());

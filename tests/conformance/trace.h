@@ -4,9 +4,11 @@
 // builds with this platform's headers and with MinGW-w64's.
 #pragma once
 
+// windows.h first: MinGW's commctrl.h and commdlg.h need its types.
+#include <windows.h>
+
 #include <commctrl.h>
 #include <commdlg.h>
-#include <windows.h>
 
 #include <chrono>
 #include <cstdarg>
@@ -138,6 +140,16 @@ inline void SetFilter(std::initializer_list<UINT> msgs) {
         line += info ? info->name : "?";
     }
     Out("%s", line.c_str());
+}
+
+// Stops and restarts tracing without printing the filter again.
+inline std::vector<UINT> Mute() {
+    std::vector<UINT> saved = TheFilter().msgs;
+    TheFilter().msgs.clear();
+    return saved;
+}
+inline void Unmute(const std::vector<UINT>& saved) {
+    TheFilter().msgs = saved;
 }
 
 inline std::string Describe(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -289,6 +301,12 @@ inline std::vector<std::string>& Captions() {
     static std::vector<std::string> captions;
     return captions;
 }
+// Called when a window named by caption is about to be activated.
+typedef void (*ActivateHandler)(HWND, const std::string& name);
+inline ActivateHandler& OnActivate() {
+    static ActivateHandler handler = nullptr;
+    return handler;
+}
 inline LRESULT CALLBACK NamingHook(int code, WPARAM wp, LPARAM lp) {
     // A message box may get its caption only after it is created: it is named again when it is
     // about to be activated.
@@ -303,6 +321,7 @@ inline LRESULT CALLBACK NamingHook(int code, WPARAM wp, LPARAM lp) {
     }
     for (const auto& c : Captions())
         if (!title.empty() && c == title) Name((HWND)wp, title.c_str());
+    if (code == HCBT_ACTIVATE && OnActivate()) OnActivate()((HWND)wp, N((HWND)wp));
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 inline HHOOK NameByCaption(std::initializer_list<const char*> captions) {

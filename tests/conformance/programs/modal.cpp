@@ -8,6 +8,21 @@ using namespace conf;
 
 static HWND g_main, g_child;
 static LPCDLGTEMPLATEA g_tmpl;
+// Each step runs once the box or dialog it works in is up: a dialog may be shown only when its
+// loop first goes idle, so the steps start when a message box is about to be activated (WH_CBT)
+// or from the dialog's own WM_SHOWWINDOW.
+static int g_showStep;  // posted when the next dialog is shown
+static bool g_started[5];
+
+static void Start(int step) {
+    if (g_started[step]) return;
+    g_started[step] = true;
+    PostMessageA(g_main, WM_APP, step, 0);
+}
+static void Activating(HWND, const std::string& name) {
+    if (name == "box1") Start(1);
+    if (name == "box2") Start(3);
+}
 static bool g_cancelAtOnce;  // the dialog ends itself as soon as it starts
 
 static void Enabled(const char* what) {
@@ -21,6 +36,7 @@ static INT_PTR CALLBACK DlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (g_cancelAtOnce) PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
     }
     Trace(h, msg, wp, lp);
+    if (msg == WM_SHOWWINDOW && wp && g_showStep) Start(g_showStep);
     if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
         EndDialog(h, 42);
         return TRUE;
@@ -39,7 +55,7 @@ static LRESULT Handle(HWND h, UINT msg, WPARAM wp, LPARAM, bool* handled) {
             Out("box1 owner=%s", N(GetWindow(box1, GW_OWNER)).c_str());
             Out("SetCapture(main) inside box1 -> %s", N(SetCapture(g_main)).c_str());
             State("after SetCapture inside box1");
-            PostMessageA(g_main, WM_APP, 2, 0);
+            g_showStep = 2;
             INT_PTR r = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), g_tmpl, box1, DlgProc, 0);
             Out("DialogBoxIndirectParam over box1 -> %d", (int)r);
             State("after dialog over box1");
@@ -53,7 +69,6 @@ static LRESULT Handle(HWND h, UINT msg, WPARAM wp, LPARAM, bool* handled) {
             State("inside dlg");
             Enabled("inside dlg");
             Out("box1 enabled=%d", IsWindowEnabled(box1));
-            PostMessageA(g_main, WM_APP, 3, 0);
             int r = MessageBoxA(FindWindowA(nullptr, "dlg"), "nested", "box2", MB_YESNO);
             Out("MessageBox over dlg -> %d", r);
             State("after box2");
@@ -82,6 +97,7 @@ int main() {
     RegisterTracedClass();
     TheHandler() = Handle;
     NameByCaption({"box1", "box2", "dlg"});
+    OnActivate() = Activating;
     SetFilter({WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_ENABLE, WM_CANCELMODE, WM_CAPTURECHANGED,
                WM_INITDIALOG, WM_COMMAND, WM_APP});
 
@@ -96,7 +112,6 @@ int main() {
     State("start");
 
     Out("MessageBox box1 over child, child has the capture");
-    PostMessageA(g_main, WM_APP, 1, 0);
     int r = MessageBoxA(g_child, "text", "box1", MB_OKCANCEL);
     Out("MessageBox box1 -> %d", r);
     State("after box1");
@@ -104,17 +119,20 @@ int main() {
 
     Out("DialogBox over main, main has the capture");
     SetCapture(g_main);
-    PostMessageA(g_main, WM_APP, 4, 0);
+    g_showStep = 4;
     INT_PTR d = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), g_tmpl, g_main, DlgProc, 0);
     Out("DialogBoxIndirectParam over main -> %d", (int)d);
     State("after dlg over main");
     Enabled("after dlg over main");
 
-    Out("DialogBox with an owner that is not a window");
+    Out("DialogBox with an owner that is not a window (its messages not traced)");
+    std::vector<UINT> filter = Mute();
     SetLastError(0);
     g_cancelAtOnce = true;
+    g_showStep = 0;
     d = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), g_tmpl, (HWND)(INT_PTR)0x5678, DlgProc, 0);
     Out("DialogBoxIndirectParam -> %d error=%lu", (int)d, (unsigned long)GetLastError());
+    Unmute(filter);
     DestroyWindow(g_main);
     State("end");
     return 0;

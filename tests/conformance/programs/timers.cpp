@@ -7,7 +7,10 @@ using namespace conf;
 
 static HWND g_main;
 
+// Every timer stops in its first WM_TIMER, so that how long the trace takes to print does not
+// decide how often a timer fires.
 static LRESULT Handle(HWND h, UINT msg, WPARAM wp, LPARAM, bool* handled) {
+    if (msg == WM_TIMER) KillTimer(h, wp);
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         BeginPaint(h, &ps);
@@ -24,6 +27,7 @@ static LRESULT Handle(HWND h, UINT msg, WPARAM wp, LPARAM, bool* handled) {
 }
 
 static void CALLBACK TimerProc(HWND h, UINT msg, UINT_PTR id, DWORD) {
+    KillTimer(h, id);
     Out("  TimerProc %s %s id=%s", N(h).c_str(), msg == WM_TIMER ? "WM_TIMER" : "?",
         h ? std::to_string(id).c_str() : "thread");
 }
@@ -63,22 +67,22 @@ int main() {
     Wait(100);
     Drain("posted, paint and two due timers");
     Wait(100);
-    Drain("the timers again");
+    Drain("the timers stopped themselves");
 
-    Out("SetTimer(main, 1, 10000) replaces timer 1 -> %d", (int)SetTimer(g_main, 1, 10000, nullptr));
-    Out("KillTimer(main, 2) -> %d", KillTimer(g_main, 2));
-    SetLastError(0);
-    BOOL k = KillTimer(g_main, 2);
-    Out("KillTimer(main, 2) again -> %d", k);
+    Out("SetTimer(main, 1, 10000) -> %d", (int)SetTimer(g_main, 1, 10000, nullptr));
+    Out("SetTimer(main, 1, 20) replaces it -> %d", (int)SetTimer(g_main, 1, 20, nullptr));
+    Out("SetTimer(main, 3, 20) -> %d", (int)SetTimer(g_main, 3, 20, nullptr));
+    Out("KillTimer(main, 3) -> %d", KillTimer(g_main, 3));
+    Out("KillTimer(main, 3) again -> %d", KillTimer(g_main, 3));
     Wait(100);
-    Drain("no timer due");
-    Out("KillTimer(main, 1) -> %d", KillTimer(g_main, 1));
+    Drain("only the replaced timer 1");
+    Out("KillTimer(main, 1) after it stopped -> %d", KillTimer(g_main, 1));
 
     UINT_PTR t = SetTimer(nullptr, 0, 10, TimerProc);
     Out("SetTimer(NULL, 0, 10, proc) non-zero=%d", t != 0);
     Wait(100);
     Drain("a thread timer");
-    Out("KillTimer(NULL, id) -> %d", KillTimer(nullptr, t));
+    Out("KillTimer(NULL, id) after it stopped -> %d", KillTimer(nullptr, t));
 
     PostMessageA(g_main, WM_APP, 100, 0);
     PostMessageA(g_main, WM_APP, 4, 0);
