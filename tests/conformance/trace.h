@@ -262,20 +262,6 @@ public:
         Word(0);
         words_[countAt_]++;
     }
-    void Item(const char* cls, const char* text, WORD id, DWORD style, short x, short y, short cx, short cy) {
-        Align();
-        Dword(style | WS_CHILD | WS_VISIBLE);
-        Dword(0);
-        Word(x);
-        Word(y);
-        Word(cx);
-        Word(cy);
-        Word(id);
-        Text(cls);
-        Text(text);
-        Word(0);
-        words_[countAt_]++;
-    }
     LPCDLGTEMPLATEA Get() const { return (LPCDLGTEMPLATEA)words_.data(); }
 
 private:
