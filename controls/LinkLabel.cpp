@@ -152,7 +152,8 @@ void CLinkLabel::LoadHandCursor() {
     path += "/winhlp32.exe";
     HMODULE hModule = ::LoadLibraryA(path);
     if (!hModule) return;
-    if (HCURSOR hCursor = ::LoadCursorA(hModule, MAKEINTRESOURCEA(106))) m_hHandCursor = (HCURSOR)::CopyIcon(hCursor);
+    if (HCURSOR hCursor = ::LoadCursorA(hModule, MAKEINTRESOURCEA(106)))
+        m_hHandCursor = (HCURSOR)::CopyIcon(hCursor);
     ::FreeLibrary(hModule);
 }
 
@@ -208,16 +209,32 @@ int CLinkLabel::OpenTarget(CString strTarget, int nShowCmd) {
     CString type;
     if (ReadRegDefault(HKEY_CLASSES_ROOT, ".htm", type) != ERROR_SUCCESS) return r;
     CString command;
-    if (ReadRegDefault(HKEY_CLASSES_ROOT, type + "\\shell\\open\\command", command) != ERROR_SUCCESS) return r;
+    if (ReadRegDefault(HKEY_CLASSES_ROOT, type + "\\shell\\open\\command", command) != ERROR_SUCCESS)
+        return r;
     CString line;
     if (!MakeHandlerCommand(command, strTarget, line)) return r;
     return (int)::WinExec(line, (UINT)nShowCmd);
 }
 
 BOOL CLinkLabel::MakeHandlerCommand(CString strCommand, CString strTarget, CString& strLine) {
+    // A target that begins with '-' would reach the handler as one of its options.
+    if (strTarget.Left(1) == "-") return FALSE;
     int cut = strCommand.Find("\"%1\"");
     if (cut < 0) cut = strCommand.Find("%1");
-    if (cut >= 0) strCommand = strCommand.Left(cut);
+    if (cut >= 0) {
+        // A placeholder inside a quoted argument (a shell's -c "browser %1") would put the target
+        // inside that argument's text: such a command is refused.
+        std::string head((LPCTSTR)strCommand.Left(cut));
+        bool quoted = false;
+        for (size_t i = 0; i < head.size(); ++i) {
+            // Backslashes before a quote: an odd number makes it a plain quote character.
+            size_t slashes = 0;
+            for (; i < head.size() && head[i] == '\\'; ++i) ++slashes;
+            if (i < head.size() && head[i] == '"' && slashes % 2 == 0) quoted = !quoted;
+        }
+        if (quoted) return FALSE;
+        strCommand = strCommand.Left(cut);
+    }
     // With nothing but blanks before the placeholder the target would become the program to run.
     if (std::string((LPCTSTR)strCommand).find_first_not_of(" \t") == std::string::npos) return FALSE;
     // The target is one argument whatever blanks or quotes it holds, so it can only ever be what
@@ -243,22 +260,50 @@ LONG CLinkLabel::ReadRegDefault(HKEY hKeyRoot, CString strSubKey, CString& strOu
 CString CLinkLabel::OpenErrorText(int nCode) {
     CString text;
     switch (nCode) {
-    case 0: text = "The operating system is out\nof memory or resources."; break;
-    case SE_ERR_FNF: text = "The specified file was not found."; break;
-    case SE_ERR_PNF: text = "The specified path was not found."; break;
-    case SE_ERR_ACCESSDENIED: text = "The operating system denied\naccess to the specified file."; break;
-    case SE_ERR_OOM: text = "There was not enough memory to complete the operation."; break;
-    case 11: text = "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."; break;
-    case SE_ERR_SHARE: text = "A sharing violation occurred. "; break;
-    case SE_ERR_ASSOCINCOMPLETE: text = "The filename association is\nincomplete or invalid."; break;
-    case SE_ERR_DDETIMEOUT: text = "The DDE transaction could not\nbe completed because the request timed out."; break;
-    case SE_ERR_DDEFAIL: text = "The DDE transaction failed."; break;
-    case SE_ERR_DDEBUSY:
-        text = "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
-        break;
-    case SE_ERR_NOASSOC: text = "There is no application associated\nwith the given filename extension."; break;
-    case SE_ERR_DLLNOTFOUND: text = "The specified dynamic-link library was not found."; break;
-    default: text.Format("Unknown Error (%d) occurred.", nCode); break;
+        case 0:
+            text = "The operating system is out\nof memory or resources.";
+            break;
+        case SE_ERR_FNF:
+            text = "The specified file was not found.";
+            break;
+        case SE_ERR_PNF:
+            text = "The specified path was not found.";
+            break;
+        case SE_ERR_ACCESSDENIED:
+            text = "The operating system denied\naccess to the specified file.";
+            break;
+        case SE_ERR_OOM:
+            text = "There was not enough memory to complete the operation.";
+            break;
+        case 11:
+            text = "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).";
+            break;
+        case SE_ERR_SHARE:
+            text = "A sharing violation occurred. ";
+            break;
+        case SE_ERR_ASSOCINCOMPLETE:
+            text = "The filename association is\nincomplete or invalid.";
+            break;
+        case SE_ERR_DDETIMEOUT:
+            text = "The DDE transaction could not\nbe completed because the request timed out.";
+            break;
+        case SE_ERR_DDEFAIL:
+            text = "The DDE transaction failed.";
+            break;
+        case SE_ERR_DDEBUSY:
+            text =
+                "The DDE transaction could not\nbe completed because other DDE transactions\nwere being "
+                "processed.";
+            break;
+        case SE_ERR_NOASSOC:
+            text = "There is no application associated\nwith the given filename extension.";
+            break;
+        case SE_ERR_DLLNOTFOUND:
+            text = "The specified dynamic-link library was not found.";
+            break;
+        default:
+            text.Format("Unknown Error (%d) occurred.", nCode);
+            break;
     }
     return CString("Unable to open hyperlink:\n\n") + text;
 }

@@ -21,7 +21,9 @@ public:
     static int OpenTarget(CString strTarget, int nShowCmd);
     // The command line that hands strTarget to a registered handler command: the command cut at
     // its "%1" placeholder, a blank and the target as one argument. FALSE when the command names no
-    // program before the placeholder, so that the target itself would be run.
+    // program before the placeholder (the target itself would be run), when the placeholder sits
+    // inside a quoted argument (the target would become part of that argument's text), or when
+    // the target begins with '-' (the handler would read it as an option).
     static BOOL MakeHandlerCommand(CString strCommand, CString strTarget, CString& strLine);
     // "Unable to open hyperlink:" with the text of the result code, as shown to the user.
     static CString OpenErrorText(int nCode);

@@ -53,10 +53,12 @@ private:
 };
 
 // A program that writes its arguments, one a line, to `record` (atomically, so a reader never sees
-// half of it). It uses only shell built-ins and absolute paths: PATH may name nothing else.
-void WriteRecorder(const fs::path& program, const fs::path& record) {
-    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
-                           << ".part'\n/bin/mv '" << record.string() << ".part' '" << record.string() << "'\n";
+// half of it), then exits with `status`. It uses only shell built-ins and absolute paths: PATH may
+// name nothing else.
+void WriteRecorder(const fs::path& program, const fs::path& record, int status = 0) {
+    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                           << record.string() << ".part'\n/bin/mv '" << record.string() << ".part' '"
+                           << record.string() << "'\nexit " << status << "\n";
     fs::permissions(program, fs::perms::owner_all);
 }
 
@@ -77,7 +79,8 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         // No desktop of the machine takes part: an empty XDG tree and a PATH of our own.
-        for (const char* d : {"bin", "config", "data", "data/applications"}) fs::create_directories(tmp_.Path() / d);
+        for (const char* d : {"bin", "config", "data", "data/applications"})
+            fs::create_directories(tmp_.Path() / d);
         env_.Set("PATH", (tmp_.Path() / "bin").string());
         env_.Set("XDG_CONFIG_HOME", (tmp_.Path() / "config").string());
         env_.Set("XDG_CONFIG_DIRS", (tmp_.Path() / "config").string());
@@ -87,7 +90,12 @@ protected:
 
     fs::path Record() const { return tmp_.Path() / "opened"; }
     // A stand-in for the desktop's opener.
-    void InstallOpener() { WriteRecorder(tmp_.Path() / "bin" / "xdg-open", Record()); }
+    // A stand-in for the desktop's opener; one that fails (xdg-open's 3: no program for the
+    // target) records to OpenerRecord(), so that what a browser records stays apart.
+    void InstallOpener(int status = 0) {
+        WriteRecorder(tmp_.Path() / "bin" / "xdg-open", status ? OpenerRecord() : Record(), status);
+    }
+    fs::path OpenerRecord() const { return tmp_.Path() / "opener-tried"; }
     // A default web browser of the desktop, started as `exec` says (with %u for the address).
     void InstallBrowser(const std::string& exec) {
         WriteRecorder(tmp_.Path() / "browser", Record());
@@ -146,7 +154,8 @@ const LinkCase kLinks[] = {
     {&CPropertyPageAbout::m_lnkSite, IDC_LINK_SITE, "www.tintora.example", "http://www.tintora.example"},
     {&CPropertyPageAbout::m_lnkQQ, IDC_LINK_QQ, "12345678",
      "tencent://message/?uin=12345678&Site=www.tintora.example&Menu=yes"},
-    {&CPropertyPageAbout::m_lnkForum, IDC_LINK_FORUM, "www.tintora.example/bbs", "http://www.tintora.example/bbs"},
+    {&CPropertyPageAbout::m_lnkForum, IDC_LINK_FORUM, "www.tintora.example/bbs",
+     "http://www.tintora.example/bbs"},
     {&CPropertyPageAbout::m_lnkMail, IDC_LINK_MAIL, "team@tintora.example", "mailto:team@tintora.example"},
 };
 
@@ -216,43 +225,44 @@ TEST_F(AboutTest, PageShowsVersionsPictureAndLinksWithTheirTargets) {
 }
 
 TEST_F(AboutTest, PictureIsTheBitmapStretchedInsideAGreyAndWhiteFrame) {
-    RunMain({ShowAbout, [](CMainDialog& dlg) {
-                 HWND pic = dlg.m_pageAbout.m_picture.GetSafeHwnd();
-                 RECT rc;
-                 ::GetClientRect(pic, &rc);
-                 int w = rc.right, h = rc.bottom;
-                 // Outer ring grey; a white line inside it along the left and top edges only.
-                 for (POINT p : {POINT{0, 0}, POINT{w / 2, 0}, POINT{0, h / 2}, POINT{w - 1, h / 2},
-                                 POINT{w / 2, h - 1}, POINT{w - 1, h - 1}})
-                     EXPECT_EQ(ClientPixel(pic, p.x, p.y), RGB(128, 128, 128)) << p.x << "," << p.y;
-                 for (POINT p : {POINT{1, 1}, POINT{1, h / 2}, POINT{1, h - 2}, POINT{w / 2, 1}, POINT{w - 2, 1}})
-                     EXPECT_EQ(ClientPixel(pic, p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
+    RunMain(
+        {ShowAbout, [](CMainDialog& dlg) {
+             HWND pic = dlg.m_pageAbout.m_picture.GetSafeHwnd();
+             RECT rc;
+             ::GetClientRect(pic, &rc);
+             int w = rc.right, h = rc.bottom;
+             // Outer ring grey; a white line inside it along the left and top edges only.
+             for (POINT p : {POINT{0, 0}, POINT{w / 2, 0}, POINT{0, h / 2}, POINT{w - 1, h / 2},
+                             POINT{w / 2, h - 1}, POINT{w - 1, h - 1}})
+                 EXPECT_EQ(ClientPixel(pic, p.x, p.y), RGB(128, 128, 128)) << p.x << "," << p.y;
+             for (POINT p : {POINT{1, 1}, POINT{1, h / 2}, POINT{1, h - 2}, POINT{w / 2, 1}, POINT{w - 2, 1}})
+                 EXPECT_EQ(ClientPixel(pic, p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
 
-                 // Inside: the bitmap, stretched over the whole client area, each pixel one of the
-                 // source's (not several ANDed together, as the default stretch mode would).
-                 CBitmap bmp;
-                 ASSERT_TRUE(bmp.LoadBitmap(IDB_ABOUT));
-                 BITMAP bm = {};
-                 bmp.GetBitmap(&bm);
-                 EXPECT_EQ(bm.bmWidth, 224);
-                 EXPECT_EQ(bm.bmHeight, 238);
-                 CDC mem;
-                 mem.CreateCompatibleDC(NULL);
-                 CBitmap* old = mem.SelectObject(&bmp);
-                 int mismatches = 0, probes = 0;
-                 for (int y = 4; y < h - 4; y += 9)
-                     for (int x = 4; x < w - 4; x += 9, ++probes) {
-                         COLORREF got = ClientPixel(pic, x, y);
-                         // Either of the nearest source pixels, whichever way the stretch rounds.
-                         int sx = x * bm.bmWidth / w, sy = y * bm.bmHeight / h;
-                         bool ok = false;
-                         for (int dy = 0; dy <= 1 && !ok; ++dy)
-                             for (int dx = 0; dx <= 1 && !ok; ++dx) ok = mem.GetPixel(sx + dx, sy + dy) == got;
-                         mismatches += !ok;
-                     }
-                 mem.SelectObject(old);
-                 EXPECT_EQ(mismatches, 0) << "of " << probes;
-             }});
+             // Inside: the bitmap, stretched over the whole client area, each pixel one of the
+             // source's (not several ANDed together, as the default stretch mode would).
+             CBitmap bmp;
+             ASSERT_TRUE(bmp.LoadBitmap(IDB_ABOUT));
+             BITMAP bm = {};
+             bmp.GetBitmap(&bm);
+             EXPECT_EQ(bm.bmWidth, 224);
+             EXPECT_EQ(bm.bmHeight, 238);
+             CDC mem;
+             mem.CreateCompatibleDC(NULL);
+             CBitmap* old = mem.SelectObject(&bmp);
+             int mismatches = 0, probes = 0;
+             for (int y = 4; y < h - 4; y += 9)
+                 for (int x = 4; x < w - 4; x += 9, ++probes) {
+                     COLORREF got = ClientPixel(pic, x, y);
+                     // Either of the nearest source pixels, whichever way the stretch rounds.
+                     int sx = x * bm.bmWidth / w, sy = y * bm.bmHeight / h;
+                     bool ok = false;
+                     for (int dy = 0; dy <= 1 && !ok; ++dy)
+                         for (int dx = 0; dx <= 1 && !ok; ++dx) ok = mem.GetPixel(sx + dx, sy + dy) == got;
+                     mismatches += !ok;
+                 }
+             mem.SelectObject(old);
+             EXPECT_EQ(mismatches, 0) << "of " << probes;
+         }});
 }
 
 TEST_F(AboutTest, RepaintsLeakNoGdiObjects) {
@@ -260,8 +270,11 @@ TEST_F(AboutTest, RepaintsLeakNoGdiObjects) {
     RunMain({ShowAbout,
              [&](CMainDialog& dlg) {
                  before = W32GetGdiObjectCount(0);
-                 for (int i = 0; i < 3; ++i) dlg.m_pageAbout.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-                 hl::MovePointer(Center(dlg.m_pageAbout.m_lnkSite.GetSafeHwnd()).x, Center(dlg.m_pageAbout.m_lnkSite.GetSafeHwnd()).y);
+                 for (int i = 0; i < 3; ++i)
+                     dlg.m_pageAbout.RedrawWindow(
+                         NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                 hl::MovePointer(Center(dlg.m_pageAbout.m_lnkSite.GetSafeHwnd()).x,
+                                 Center(dlg.m_pageAbout.m_lnkSite.GetSafeHwnd()).y);
              },
              [](CMainDialog&) { hl::MovePointer(5, 5); },
              [&](CMainDialog&) { EXPECT_EQ(W32GetGdiObjectCount(0), before); }});
@@ -390,10 +403,7 @@ TEST_F(AboutTest, ClickingALinkOpensItsTargetAndMarksItVisited) {
         std::error_code ec;
         fs::remove(Record(), ec);
         hl::Reset();
-        RunMain({ShowAbout,
-                 [&](CMainDialog& dlg) {
-                     ClickWindow((dlg.m_pageAbout.*c.member).GetSafeHwnd());
-                 },
+        RunMain({ShowAbout, [&](CMainDialog& dlg) { ClickWindow((dlg.m_pageAbout.*c.member).GetSafeHwnd()); },
                  [&](CMainDialog& dlg) {
                      EXPECT_EQ(WaitForRecord(Record()), std::vector<std::string>{c.target}) << c.id;
                      CLinkLabel& lnk = dlg.m_pageAbout.*c.member;
@@ -414,81 +424,167 @@ TEST_F(AboutTest, ClickingALinkOpensItsTargetAndMarksItVisited) {
 TEST_F(AboutTest, ForumButtonOpensTheForumAndLocalHelpOpensHelpBesideTheProgram) {
     InstallOpener();
     CString helpPath = GetPathBesideExecutable("help.chm");
-    std::ofstream(std::string((LPCTSTR)helpPath)) << "help";
-    RunMain({ShowAbout,
-             [](CMainDialog& dlg) { ClickWindow(dlg.m_pageAbout.m_btnForum.GetSafeHwnd()); },
+    const std::string help = (LPCTSTR)helpPath;
+    // A help file with every execute bit, full of commands: it is opened, never run.
+    const fs::path ran = tmp_.Path() / "ran";
+    std::ofstream(help) << "/usr/bin/touch '" << ran.string() << "'\n";
+    fs::permissions(help, fs::perms::all);
+    HWND box = NULL;
+    hl::TakeClock();
+    RunMain({ShowAbout, [](CMainDialog& dlg) { ClickWindow(dlg.m_pageAbout.m_btnForum.GetSafeHwnd()); },
              [&](CMainDialog&) {
-                 EXPECT_EQ(WaitForRecord(Record()), std::vector<std::string>{"http://www.tintora.example/bbs"});
+                 EXPECT_EQ(WaitForRecord(Record()),
+                           std::vector<std::string>{"http://www.tintora.example/bbs"});
                  fs::remove(Record());
-             },
-             [](CMainDialog& dlg) { ClickWindow(dlg.m_pageAbout.m_btnLocalHelp.GetSafeHwnd()); },
-             [&](CMainDialog&) {
-                 EXPECT_EQ(WaitForRecord(Record()), std::vector<std::string>{std::string((LPCTSTR)helpPath)});
-                 fs::remove(Record());
-                 // Without the help file the page reports nothing.
-                 fs::remove(std::string((LPCTSTR)helpPath));
              },
              [](CMainDialog& dlg) { ClickWindow(dlg.m_pageAbout.m_btnLocalHelp.GetSafeHwnd()); },
              [&](CMainDialog& dlg) {
+                 EXPECT_EQ(WaitForRecord(Record()), std::vector<std::string>{help});
+                 EXPECT_FALSE(fs::exists(ran));
                  EXPECT_EQ(::GetActiveWindow(), dlg.GetSafeHwnd());
-                 EXPECT_FALSE(fs::exists(Record()));
-             }});
-    std::error_code ec;
-    fs::remove(std::string((LPCTSTR)helpPath), ec);
-}
-
-TEST_F(AboutTest, WithoutOpenerOrBrowserAClickBeepsAndReportsTheError) {
-    // Neither xdg-open nor a default browser: the shell finds no association.
-    HWND box = NULL;
-    RunMain({ShowAbout,
-             [](CMainDialog& dlg) {
-                 ClickWindow(dlg.m_pageAbout.m_lnkSite.GetSafeHwnd());
+                 fs::remove(Record());
+                 // Without the help file the shell says so; the page itself adds nothing.
+                 fs::remove(help);
+                 // Far enough from the last click that the next is no double-click.
+                 hl::AdvanceClock(1000);
              },
+             [](CMainDialog& dlg) { ClickWindow(dlg.m_pageAbout.m_btnLocalHelp.GetSafeHwnd()); },
              [&](CMainDialog& dlg) {
                  // This step runs inside the message box's loop.
                  box = ::GetActiveWindow();
                  ASSERT_NE(box, dlg.GetSafeHwnd());
-                 EXPECT_EQ(::GetWindow(box, GW_OWNER), dlg.GetSafeHwnd());
-                 EXPECT_EQ(Text(box), std::string(AfxGetAppName() ? AfxGetAppName() : ""));
+                 hl::SaveWindowScreenshot(box, "about-help-missing.png");
+                 EXPECT_EQ(Text(box), "错误");
                  EXPECT_EQ(Text(::GetDlgItem(box, 0xFFFF)),
-                           "Unable to open hyperlink:\n\nThere is no application associated\nwith the given "
-                           "filename extension.");
-                 EXPECT_EQ(hl::LastBeep(), (unsigned)MB_ICONEXCLAMATION);
-                 EXPECT_FALSE(dlg.m_pageAbout.m_lnkSite.m_bOpened);
+                           "找不到“" + help + "”。\n请确定文件名是否正确，然后再试一次。");
+                 EXPECT_FALSE(fs::exists(Record()));
                  ClickWindow(::GetDlgItem(box, IDOK));
              },
              [&](CMainDialog& dlg) {
                  EXPECT_FALSE(::IsWindow(box));
-                 CLinkLabel& lnk = dlg.m_pageAbout.m_lnkSite;
-                 EXPECT_FALSE(lnk.m_bOpened);
-                 hl::MovePointer(Center(lnk.GetSafeHwnd()).x, Center(lnk.GetSafeHwnd()).y);
-             },
-             [](CMainDialog&) { hl::MovePointer(5, 5); },
-             [](CMainDialog& dlg) {
-                 CLinkLabel& lnk = dlg.m_pageAbout.m_lnkSite;
-                 EXPECT_FALSE(lnk.m_bHover);
-                 int others = 0;
-                 std::vector<int> n = CountColors(lnk, {kNormal, kFace}, &others);
-                 EXPECT_GT(n[0], 0);
-                 EXPECT_EQ(others, 0);
+                 EXPECT_EQ(::GetActiveWindow(), dlg.GetSafeHwnd());
              }});
     EXPECT_NE(box, nullptr);
+    EXPECT_FALSE(fs::exists(ran));
+    std::error_code ec;
+    fs::remove(help, ec);
+}
+
+TEST_F(AboutTest, WithoutOpenerOrBrowserAClickBeepsAndReportsTheError) {
+    // No default browser, and xdg-open missing or finding no program for the address (its exit
+    // status 3): the shell finds no association.
+    for (int opener : {-1, 3}) {
+        SCOPED_TRACE(opener);
+        if (opener > 0) InstallOpener(opener);
+        hl::Reset();
+        HWND box = NULL;
+        RunMain({ShowAbout, [](CMainDialog& dlg) { ClickWindow(dlg.m_pageAbout.m_lnkSite.GetSafeHwnd()); },
+                 [&](CMainDialog& dlg) {
+                     // This step runs inside the message box's loop.
+                     box = ::GetActiveWindow();
+                     ASSERT_NE(box, dlg.GetSafeHwnd());
+                     EXPECT_EQ(::GetWindow(box, GW_OWNER), dlg.GetSafeHwnd());
+                     EXPECT_EQ(Text(box), std::string(AfxGetAppName() ? AfxGetAppName() : ""));
+                     EXPECT_EQ(
+                         Text(::GetDlgItem(box, 0xFFFF)),
+                         "Unable to open hyperlink:\n\nThere is no application associated\nwith the given "
+                         "filename extension.");
+                     EXPECT_EQ(hl::LastBeep(), (unsigned)MB_ICONEXCLAMATION);
+                     EXPECT_FALSE(dlg.m_pageAbout.m_lnkSite.m_bOpened);
+                     ClickWindow(::GetDlgItem(box, IDOK));
+                 },
+                 [&](CMainDialog& dlg) {
+                     EXPECT_FALSE(::IsWindow(box));
+                     CLinkLabel& lnk = dlg.m_pageAbout.m_lnkSite;
+                     EXPECT_FALSE(lnk.m_bOpened);
+                     hl::MovePointer(Center(lnk.GetSafeHwnd()).x, Center(lnk.GetSafeHwnd()).y);
+                 },
+                 [](CMainDialog&) { hl::MovePointer(5, 5); },
+                 [](CMainDialog& dlg) {
+                     CLinkLabel& lnk = dlg.m_pageAbout.m_lnkSite;
+                     EXPECT_FALSE(lnk.m_bHover);
+                     int others = 0;
+                     std::vector<int> n = CountColors(lnk, {kNormal, kFace}, &others);
+                     EXPECT_GT(n[0], 0);
+                     EXPECT_EQ(others, 0);
+                 }});
+        EXPECT_NE(box, nullptr);
+        if (opener > 0) {
+            EXPECT_EQ(WaitForRecord(OpenerRecord()), std::vector<std::string>{"http://www.tintora.example"});
+        }
+    }
+}
+
+// A second click on the link while its error box is up, without moving the mouse: the label kept
+// no capture through the box, so the click does nothing but bring the box forward; there is one
+// box, and Enter closes it.
+TEST_F(AboutTest, ASecondClickWhileTheErrorBoxIsUpOpensNoSecondBox) {
+    auto boxes = [](HWND owner) {
+        int n = 0;
+        for (HWND h = ::GetTopWindow(NULL); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (::IsWindowVisible(h) && h != owner && ::GetWindow(h, GW_OWNER)) {
+                char cls[16] = "";
+                ::GetClassNameA(h, cls, sizeof cls);
+                n += std::string(cls) == "#32770";
+            }
+        return n;
+    };
+    POINT at{};
+    HWND box = NULL;
+    int boxesAfterSecondClick = -1;
+    RunMain({ShowAbout,
+             [&](CMainDialog& dlg) {
+                 CLinkLabel& lnk = dlg.m_pageAbout.m_lnkSite;
+                 at = Center(lnk.GetSafeHwnd());
+                 hl::MovePointer(at.x, at.y);
+             },
+             [&](CMainDialog&) { hl::Click(at.x, at.y); },
+             [&](CMainDialog& dlg) {
+                 // Inside the error box's loop.
+                 box = ::GetActiveWindow();
+                 ASSERT_NE(box, dlg.GetSafeHwnd());
+                 EXPECT_EQ(::GetCapture(), nullptr);
+                 hl::Click(at.x, at.y);
+                 hl::PostIdleStep([&] {
+                     boxesAfterSecondClick = boxes(dlg.GetSafeHwnd());
+                     EXPECT_EQ(::GetActiveWindow(), box);
+                     hl::Tap(VK_RETURN);
+                 });
+             },
+             [&](CMainDialog& dlg) {
+                 EXPECT_FALSE(::IsWindow(box));
+                 EXPECT_EQ(::GetActiveWindow(), dlg.GetSafeHwnd());
+                 EXPECT_EQ(boxes(dlg.GetSafeHwnd()), 0);
+             }});
+    EXPECT_NE(box, nullptr);
+    EXPECT_EQ(boxesAfterSecondClick, 1);
 }
 
 TEST_F(AboutTest, WithoutOpenerTheDefaultBrowserGetsTheTargetAsOneArgument) {
     InstallBrowser("BROWSER --new-window %u");
     // Blanks and quotes in a target cannot add arguments or change the program.
     const char* target = "http://www.tintora.example/a b\" --evil \"x\\\" y";
-    RunMain({ShowAbout,
-             [&](CMainDialog& dlg) {
-                 dlg.m_pageAbout.m_lnkForum.SetTarget(target);
-                 ClickWindow(dlg.m_pageAbout.m_lnkForum.GetSafeHwnd());
-             },
-             [&](CMainDialog& dlg) {
-                 EXPECT_EQ(WaitForRecord(Record()), (std::vector<std::string>{"--new-window", target}));
-                 EXPECT_TRUE(dlg.m_pageAbout.m_lnkForum.m_bOpened);
-                 EXPECT_EQ(::GetActiveWindow(), dlg.GetSafeHwnd());
-             }});
+    // Once with no opener, once with one that finds no program for the address.
+    for (int opener : {-1, 3}) {
+        SCOPED_TRACE(opener);
+        if (opener > 0) InstallOpener(opener);
+        std::error_code ec;
+        fs::remove(Record(), ec);
+        hl::Reset();
+        RunMain({ShowAbout,
+                 [&](CMainDialog& dlg) {
+                     dlg.m_pageAbout.m_lnkForum.SetTarget(target);
+                     ClickWindow(dlg.m_pageAbout.m_lnkForum.GetSafeHwnd());
+                 },
+                 [&](CMainDialog& dlg) {
+                     EXPECT_EQ(WaitForRecord(Record()), (std::vector<std::string>{"--new-window", target}));
+                     EXPECT_TRUE(dlg.m_pageAbout.m_lnkForum.m_bOpened);
+                     EXPECT_EQ(::GetActiveWindow(), dlg.GetSafeHwnd());
+                 }});
+        if (opener > 0) {
+            EXPECT_EQ(WaitForRecord(OpenerRecord()), std::vector<std::string>{target});
+        }
+    }
 }
 
 TEST_F(AboutTest, RegisteredBrowserCommandIsReadFromTheDesktopEntry) {
@@ -507,7 +603,8 @@ TEST_F(AboutTest, RegisteredBrowserCommandIsReadFromTheDesktopEntry) {
         std::string want = c.command;
         want.replace(want.find("BROWSER"), 7, (tmp_.Path() / "browser").string());
         HKEY key = NULL;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS) << c.exec;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS)
+            << c.exec;
         char buf[260] = {};
         LONG size = sizeof buf;
         EXPECT_EQ(RegQueryValueA(key, NULL, buf, &size), ERROR_SUCCESS);
@@ -515,7 +612,8 @@ TEST_F(AboutTest, RegisteredBrowserCommandIsReadFromTheDesktopEntry) {
         EXPECT_EQ(size, 9);
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
         size = sizeof buf;
-        EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "HTMLFILE\\shell\\open\\command", buf, &size), ERROR_SUCCESS);
+        EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "HTMLFILE\\shell\\open\\command", buf, &size),
+                  ERROR_SUCCESS);
         EXPECT_EQ(std::string(buf), want) << c.exec;
         // Too small a buffer is reported with the size needed.
         char small[4];
@@ -529,6 +627,13 @@ TEST_F(AboutTest, RegisteredBrowserCommandIsReadFromTheDesktopEntry) {
     ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "htmlfile", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    // A field code inside a quoted argument is against the Desktop Entry rules (the address would
+    // become part of another program's text): such an entry names no browser.
+    for (const char* exec : {"/bin/sh -c \"BROWSER %u\"", "BROWSER \"--url=%U\"", "BROWSER \"%f\""}) {
+        InstallBrowser(exec);
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_QUERY_VALUE, &key), ERROR_FILE_NOT_FOUND)
+            << exec;
+    }
     // No browser named: no key.
     fs::remove(tmp_.Path() / "config" / "mimeapps.list");
     EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_QUERY_VALUE, &key), ERROR_FILE_NOT_FOUND);
@@ -554,6 +659,15 @@ TEST(LinkLabelCommand, HandlerCommandCutsAtThePlaceholderAndKeepsTheTargetOneArg
         {"\"%1\"", "/bin/evil", nullptr},
         {"  %1 -x", "/bin/evil", nullptr},
         {"", "/bin/evil", nullptr},
+        // A placeholder inside a quoted argument: the target would become shell code.
+        {"sh -c \"browser %1\"", "http://a/;evil", nullptr},
+        {"sh -c \"browser \"%1\"\"", "http://a/;evil", nullptr},
+        {"browser \"--url=%1\"", "http://a/", nullptr},
+        // An escaped quote opens nothing.
+        {"browser \\\" %1", "http://a/", "browser \\\"  http://a/"},
+        // A target that would be read as an option.
+        {"browser \"%1\"", "-profile", nullptr},
+        {"browser \"%1\"", "--new-instance", nullptr},
     };
     for (const Case& c : cases) {
         CString line;
@@ -574,7 +688,8 @@ TEST(LinkLabelCommand, OpenErrorTexts) {
         {2, "The specified file was not found."},
         {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
         {26, "A sharing violation occurred. "},
-        {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
+        {30,
+         "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
         {31, "There is no application associated\nwith the given filename extension."},
         {32, "The specified dynamic-link library was not found."},
         {1, "Unknown Error (1) occurred."},

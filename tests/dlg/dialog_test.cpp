@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -707,3 +708,103 @@ TEST_F(Dialogs, ApplicationTemplatesBuildTheMainWindow) {
 
 }  // namespace
 #endif
+
+namespace {
+
+// A dialog whose WM_INITDIALOG fills the edit and clicks a check box (which takes the focus as a
+// click does) before returning TRUE.
+INT_PTR CALLBACK clickingInitProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetDlgItemTextA(hDlg, 1001, "abc");
+        SendDlgItemMessageA(hDlg, 1003, BM_CLICK, 0, 0);
+        return TRUE;
+    case WM_COMMAND:
+        g_log.commands.emplace_back(LOWORD(wp), HIWORD(wp));
+        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(hDlg, LOWORD(wp));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+// WM_INITDIALOG returning TRUE: the dialog manager focuses the first tab stop (selecting all of an
+// edit's text) whatever control took the focus meanwhile, and Enter then reaches the dialog as IDOK.
+TEST_F(Dialogs, InitialFocusIsTheFirstTabStopEvenAfterAClickInInitDialog) {
+    int focused = 0, checked = -1;
+    LRESULT sel = 0;
+    w32::headless::PostIdleStep([&] {
+        HWND dlg = GetActiveWindow();
+        focused = focusId();
+        sel = SendDlgItemMessageA(dlg, 1001, EM_GETSEL, 0, 0);
+        checked = int(IsDlgButtonChecked(dlg, 1003));
+        w32::headless::Tap(VK_RETURN);
+    });
+    EXPECT_EQ(DialogBoxParamA(self(), MAKEINTRESOURCEA(100), nullptr, clickingInitProc, 0), IDOK);
+    EXPECT_EQ(focused, 1001);
+    EXPECT_EQ(sel, MAKELONG(0, 3));
+    EXPECT_EQ(checked, BST_CHECKED);
+    EXPECT_EQ(g_log.clicks(IDOK), 1);
+}
+
+// The control that had the focus gets it back when the dialog is reactivated: after a message box
+// or a modal dialog over it closes (also when its owner was disabled before the modal window was
+// created, as a framework's modal loop does), and after another window was active.
+TEST_F(Dialogs, FocusComesBackToItsControlWhenTheDialogIsReactivated) {
+    HWND owner = nullptr, cancel = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void()> coverAndClose;
+    } const cases[] = {
+        {"message box",
+         [&] {
+             w32::headless::PostIdleStep([] { w32::headless::Tap(VK_RETURN); });
+             EXPECT_EQ(MessageBoxA(owner, "text", "caption", MB_OK), IDOK);
+         }},
+        {"modal dialog",
+         [&] {
+             g_log.modal = true;
+             w32::headless::PostIdleStep([] { w32::headless::Tap(VK_ESCAPE); });
+             EXPECT_EQ(DialogBoxParamA(self(), MAKEINTRESOURCEA(100), owner, recordingProc, 0), IDCANCEL);
+             g_log.modal = false;
+         }},
+        {"owner disabled first",
+         [&] {
+             EnableWindow(owner, FALSE);
+             HWND d = CreateDialogParamA(self(), MAKEINTRESOURCEA(100), owner, recordingProc, 0);
+             ShowWindow(d, SW_SHOWNORMAL);
+             pump(d);
+             EXPECT_EQ(GetActiveWindow(), d);
+             SetWindowPos(d, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+             EnableWindow(owner, TRUE);
+             SetActiveWindow(owner);
+             DestroyWindow(d);
+         }},
+        {"another window",
+         [&] {
+             HWND other = CreateWindowExA(0, "Static", "other", WS_POPUP | WS_VISIBLE, 400, 400, 50, 50, nullptr,
+                                          nullptr, nullptr, nullptr);
+             SetActiveWindow(other);
+             EXPECT_NE(GetFocus(), cancel);
+             SetActiveWindow(owner);
+             DestroyWindow(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        owner = showActive(301);  // its first tab stop, the edit, has the focus
+        cancel = GetDlgItem(owner, IDCANCEL);
+        SetFocus(cancel);
+        ASSERT_EQ(GetFocus(), cancel);
+        c.coverAndClose();
+        EXPECT_EQ(GetActiveWindow(), owner) << c.name;
+        EXPECT_EQ(GetFocus(), cancel) << c.name;
+        // Keys reach it again.
+        int before = g_log.clicks(IDCANCEL);
+        w32::headless::Tap(VK_SPACE);
+        pump(owner);
+        EXPECT_EQ(g_log.clicks(IDCANCEL), before + 1) << c.name;
+        DestroyWindow(owner);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "backend/headless/headless.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <chrono>
@@ -827,3 +828,131 @@ TEST_F(UserTest, ScreenshotOfASmallWindowTree) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Hook chains, modality and paint order as a desktop user meets them.
+
+namespace {
+// A CBT hook procedure shared by two hooks that passes the handle of the newest one to
+// CallNextHookEx (as a framework does that keeps one global for nested message boxes). The depth
+// guard only keeps a chain that calls itself from overflowing the stack.
+HHOOK g_namedHook = nullptr;
+int g_sharedCalls = 0, g_oldestCalls = 0, g_depth = 0;
+
+LRESULT CALLBACK SharedCbtHook(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) ++g_sharedCalls;
+    if (++g_depth > 8) {
+        --g_depth;
+        return 0;
+    }
+    LRESULT r = CallNextHookEx(g_namedHook, code, wp, lp);
+    --g_depth;
+    return r;
+}
+
+LRESULT CALLBACK OldestCbtHook(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) ++g_oldestCalls;
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+}  // namespace
+
+TEST_F(UserTest, CallNextHookExGoesOnAfterTheRunningHookWhateverTheHandleSays) {
+    g_sharedCalls = g_oldestCalls = g_depth = 0;
+    HHOOK oldest = SetWindowsHookExA(WH_CBT, OldestCbtHook, nullptr, GetCurrentThreadId());
+    HHOOK outer = SetWindowsHookExA(WH_CBT, SharedCbtHook, nullptr, GetCurrentThreadId());
+    HHOOK inner = SetWindowsHookExA(WH_CBT, SharedCbtHook, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(oldest && outer && inner);
+    for (HHOOK named : {inner, outer, HHOOK(nullptr)}) {
+        g_namedHook = named;
+        g_sharedCalls = g_oldestCalls = 0;
+        HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(w);
+        EXPECT_EQ(g_sharedCalls, 2) << "each hook runs once, whatever handle is passed on";
+        EXPECT_EQ(g_oldestCalls, 1) << "the chain reaches its end";
+        DestroyWindow(w);
+    }
+    // Outside any hook procedure there is no chain to call.
+    g_sharedCalls = 0;
+    EXPECT_EQ(CallNextHookEx(inner, HCBT_CREATEWND, 0, 0), 0);
+    EXPECT_EQ(g_sharedCalls, 0);
+    for (HHOOK h : {inner, outer, oldest}) EXPECT_TRUE(UnhookWindowsHookEx(h));
+}
+
+// A child holding the mouse capture when a message box opens over its window: the capture ends
+// (WM_CANCELMODE, WM_CAPTURECHANGED), and clicks on the disabled window reach none of its
+// children, even when the child takes the capture back; the box answers the keyboard as usual.
+TEST_F(UserTest, CaptureEndsWhenAModalBoxOpensAndDisabledWindowsGetNoClicks) {
+    HWND w = CreateWindowExA(0, RecClass(), "Owner", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+    HWND c = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 40, w, (HMENU)1, nullptr, nullptr);
+    SetActiveWindow(w);
+    POINT p{50, 30};
+    ClientToScreen(c, &p);
+    hl::MovePointer(p.x, p.y);
+    hl::RunUntilIdle();
+    SetCapture(c);
+    ASSERT_EQ(GetCapture(), c);
+    g_log.clear();
+    auto count = [](HWND h, UINT msg) {
+        return std::count_if(g_log.begin(), g_log.end(), [&](const Rec& r) { return r.hwnd == h && r.msg == msg; });
+    };
+    HWND box = nullptr, captureInBox = c;
+    long cancelModes = 0, captureChanges = 0, clicks = -1, clicksAfterRetake = -1;
+    bool boxStayed = false;
+    hl::PostIdleStep([&] {
+        box = GetActiveWindow();
+        captureInBox = GetCapture();
+        cancelModes = count(w, WM_CANCELMODE);
+        captureChanges = count(c, WM_CAPTURECHANGED);
+        hl::Click(p.x, p.y);
+        hl::PostIdleStep([&] {
+            clicks = count(c, WM_LBUTTONDOWN) + count(c, WM_LBUTTONUP);
+            SetCapture(c);  // as a label does that takes the capture back on a move
+            hl::MovePointer(p.x + 1, p.y);
+            hl::Click(p.x + 1, p.y);
+            hl::PostIdleStep([&] {
+                clicksAfterRetake = count(c, WM_LBUTTONDOWN) + count(c, WM_MOUSEMOVE);
+                boxStayed = IsWindowVisible(box) && GetActiveWindow() == box;
+                hl::Tap(VK_RETURN);
+            });
+        });
+    });
+    EXPECT_EQ(MessageBoxA(w, "text", "caption", MB_OK), IDOK);
+    EXPECT_NE(box, w);
+    EXPECT_EQ(captureInBox, nullptr);
+    EXPECT_GE(cancelModes, 1);
+    EXPECT_EQ(captureChanges, 1);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(clicksAfterRetake, 0);
+    EXPECT_TRUE(boxStayed);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(GetCapture(), nullptr);
+    DestroyWindow(w);
+}
+
+// Overlapping siblings without WS_CLIPSIBLINGS paint from the top of the z-order down, so the
+// lower one shows where they overlap: after the first paint, after an update of the parent with
+// its children, and after an invalidation left to the message loop.
+TEST_F(UserTest, OverlappingUnclippedSiblingsPaintTopDown) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = GreedyProc;
+    wc.lpszClassName = "UserTestGreedy3";
+    RegisterClassA(&wc);
+    HWND top = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND upper = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 30, top, (HMENU)1, nullptr, nullptr);
+    HWND lower =
+        CreateWindowExA(0, "UserTestGreedy3", "", WS_CHILD | WS_VISIBLE, 10, 38, 60, 30, top, (HMENU)2, nullptr, nullptr);
+    ASSERT_TRUE(upper && lower);
+    ASSERT_EQ(GetWindow(top, GW_CHILD), upper) << "the first created child is on top";
+    const COLORREF red = RGB(255, 0, 0);
+    hl::RunUntilIdle();
+    EXPECT_EQ(hl::ScreenPixel(20, 38), red) << "first paint";
+    EXPECT_EQ(hl::ScreenPixel(20, 39), red);
+    EXPECT_EQ(hl::ScreenPixel(20, 37), GetSysColor(COLOR_BTNFACE));
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(hl::ScreenPixel(20, 38), red) << "RDW_UPDATENOW";
+    InvalidateRect(top, nullptr, TRUE);
+    hl::RunUntilIdle();
+    EXPECT_EQ(hl::ScreenPixel(20, 38), red) << "the message loop";
+    DestroyWindow(top);
+}

@@ -474,6 +474,10 @@ INT_PTR RunModal(HWND hDlg, HWND owner) {
     DialogState* st = FindState(hDlg);
     if (!st) return -1;
     st->owner = owner;
+    // The active window's modes (its mouse capture above all) end as the dialog box comes up.
+    HWND active = GetActiveWindow();
+    if (active && active != hDlg) SendMessageA(active, WM_CANCELMODE, 0, 0);
+    if (!IsWindow(hDlg) || !(st = FindState(hDlg))) return -1;
     if (owner && owner != hDlg && IsWindowEnabled(owner)) {
         EnableWindow(owner, FALSE);
         st->ownerDisabled = true;

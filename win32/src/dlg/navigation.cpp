@@ -13,7 +13,10 @@
 namespace w32::dlg {
 namespace {
 
-bool usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
+// A control counts when it and its parents below the dialog are visible and enabled; the dialog's
+// own visibility does not matter, so the first tab stop is found while a dialog is still hidden
+// (during WM_INITDIALOG and just after it).
+bool usable(HWND h) { return (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(h); }
 
 LONG styleOf(HWND h) { return GetWindowLongA(h, GWL_STYLE); }
 

@@ -35,7 +35,9 @@ std::string env(const char* name, const char* fallback) {
     return v && *v ? std::string(v) : std::string(fallback);
 }
 
-std::string homeDir() { return env("HOME", ""); }
+std::string homeDir() {
+    return env("HOME", "");
+}
 
 std::vector<std::string> splitList(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -81,30 +83,36 @@ std::string readEntry(const std::string& file, const std::string& section, const
     return {};
 }
 
+// One argument of an Exec value, and whether any of it was written in double quotes.
+struct ExecArg {
+    std::string text;
+    bool quoted = false;
+};
+
 // Splits an Exec value into arguments: blanks separate, double quotes group, and inside quotes a
 // backslash escapes the next character.
-std::vector<std::string> splitExec(const std::string& exec) {
-    std::vector<std::string> out;
-    std::string cur;
+std::vector<ExecArg> splitExec(const std::string& exec) {
+    std::vector<ExecArg> out;
+    ExecArg cur;
     bool have = false, quoted = false;
     for (size_t i = 0; i < exec.size(); ++i) {
         char c = exec[i];
         if (quoted) {
             if (c == '\\' && i + 1 < exec.size()) {
-                cur += exec[++i];
+                cur.text += exec[++i];
             } else if (c == '"') {
                 quoted = false;
             } else {
-                cur += c;
+                cur.text += c;
             }
         } else if (c == '"') {
-            quoted = have = true;
+            quoted = have = cur.quoted = true;
         } else if (c == ' ' || c == '\t') {
             if (have) out.push_back(cur);
-            cur.clear();
+            cur = ExecArg();
             have = false;
         } else {
-            cur += c;
+            cur.text += c;
             have = true;
         }
     }
@@ -132,23 +140,27 @@ std::string quoteArgument(const std::string& a) {
 }
 
 // The command line of a desktop entry's Exec value: field codes for files and addresses become
-// "%1" (added at the end when the entry has none), the others are dropped.
+// "%1" (added at the end when the entry has none), the others are dropped. An entry with such a
+// field code inside a quoted argument gives none: the Desktop Entry rules forbid it, and an
+// address put there would land inside another program's text (a shell's `-c "... %u"` above all).
 std::string commandFromExec(const std::string& exec) {
     std::string line;
     bool placed = false;
-    for (const std::string& arg : splitExec(exec)) {
+    for (const ExecArg& arg : splitExec(exec)) {
         std::string a;
         bool isTarget = false;
-        for (size_t i = 0; i < arg.size(); ++i) {
-            if (arg[i] != '%' || i + 1 == arg.size()) {
-                a += arg[i];
+        const std::string& t = arg.text;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] != '%' || i + 1 == t.size()) {
+                a += t[i];
                 continue;
             }
-            char code = arg[++i];
+            char code = t[++i];
             if (code == '%') {
                 a += '%';
             } else if (std::strchr("fFuU", code)) {
-                if (arg.size() == 2) {
+                if (arg.quoted) return {};
+                if (t.size() == 2) {
                     isTarget = true;
                 } else {
                     a += "%1";
@@ -173,7 +185,8 @@ std::string browserCommand() {
     std::vector<std::string> dataDirs = splitList(env("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), ':');
 
     std::vector<std::string> lists = {configHome + "/mimeapps.list"};
-    for (const std::string& d : splitList(env("XDG_CONFIG_DIRS", "/etc/xdg"), ':')) lists.push_back(d + "/mimeapps.list");
+    for (const std::string& d : splitList(env("XDG_CONFIG_DIRS", "/etc/xdg"), ':'))
+        lists.push_back(d + "/mimeapps.list");
     lists.push_back(dataHome + "/applications/mimeapps.list");
     for (const std::string& d : dataDirs) lists.push_back(d + "/applications/mimeapps.list");
     for (const std::string& d : dataDirs) lists.push_back(d + "/applications/defaults.list");
@@ -209,8 +222,12 @@ bool lookUp(const std::string& path, std::string* value) {
         *value = "";
         return true;
     }
-    static const char* const kHandlerKeys[] = {".htm", ".html", "htmlfile", "htmlfile\\shell",
-                                               "htmlfile\\shell\\open", "htmlfile\\shell\\open\\command"};
+    static const char* const kHandlerKeys[] = {".htm",
+                                               ".html",
+                                               "htmlfile",
+                                               "htmlfile\\shell",
+                                               "htmlfile\\shell\\open",
+                                               "htmlfile\\shell\\open\\command"};
     bool known = false;
     for (const char* k : kHandlerKeys) known = known || path == k;
     if (!known) return false;

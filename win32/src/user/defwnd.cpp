@@ -529,7 +529,8 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (w->parent) return SendMessageA(w->parent->handle, msg, wp, lp);
         return 0;
     case WM_CANCELMODE:
-        if (S().capture == w) ReleaseCapture();
+        // Modes end with the capture, whether the window or one of its children holds it.
+        if (IsSelfOrDescendant(S().capture, w)) ReleaseCapture();
         return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:

@@ -154,9 +154,24 @@ void TrackLeave(Wnd* now) {
     }
 }
 
+// Input never reaches a disabled window or its children: a capture that one of them still holds
+// (the window procedure kept WM_CANCELMODE to itself, or took the capture back since) ends before
+// the mouse event is routed by position.
+void EndCaptureOfDisabled() {
+    if (S().capture && !IsEnabledDeep(S().capture)) ReleaseCapture();
+}
+
+// The window keyboard input goes to: the focus, else the active window; none while either is
+// disabled or inside a disabled window.
+Wnd* KeyTarget() {
+    Wnd* target = S().focus ? S().focus : S().active;
+    return target && IsEnabledDeep(target) ? target : nullptr;
+}
+
 void ConvertMouse(const Event& e) {
     POINT pt{e.x, e.y};
     S().msgPos = pt;
+    EndCaptureOfDisabled();
     int hit;
     Wnd* w = HitWindow(pt, hit);
     TrackLeave(w);
@@ -229,7 +244,7 @@ void ConvertKey(const Event& e) {
     UINT vk = e.vk & 0xFF;
     bool wasDown = Down(int(vk));
     SetKey(S().keyState, vk, down);
-    Wnd* target = S().focus ? S().focus : S().active;
+    Wnd* target = KeyTarget();
     if (!target) return;
     bool alt = Down(VK_MENU);
     bool sys = !S().focus || (alt && !Down(VK_CONTROL)) || vk == VK_F10 || vk == VK_MENU;
@@ -247,7 +262,7 @@ void ConvertKey(const Event& e) {
 }
 
 void ConvertChar(const Event& e) {
-    Wnd* target = S().focus ? S().focus : S().active;
+    Wnd* target = KeyTarget();
     if (!target) return;
     UINT msg = (Down(VK_MENU) && !Down(VK_CONTROL)) ? WM_SYSCHAR : WM_CHAR;
     // The narrow API delivers a multibyte character as a run of WM_CHAR bytes.

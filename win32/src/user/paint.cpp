@@ -52,8 +52,10 @@ bool Search(Wnd* w, HWND& out) {
         out = w->handle;
         return true;
     }
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-        if (Search(*it, out)) return true;
+    // Siblings are found from the top of the z-order down, so where unclipped siblings overlap the
+    // lower one paints last.
+    for (Wnd* c : w->children)
+        if (Search(c, out)) return true;
     return false;
 }
 
@@ -227,7 +229,7 @@ void PaintNow(Wnd* w, bool children) {
     }
     if (!children || w->destroyed) return;
     std::vector<HWND> kids;
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) kids.push_back((*it)->handle);
+    for (Wnd* c : w->children) kids.push_back(c->handle);  // top of the z-order first, as above
     for (HWND k : kids)
         if (Wnd* c = FindRaw(k)) PaintNow(c, true);
 }

@@ -459,9 +459,17 @@ std::shared_ptr<Hook> NextHook(int type, HHOOK after) {
     return nullptr;
 }
 
+// The hooks running on this thread, innermost last: CallNextHookEx goes on from the innermost one,
+// whatever handle its caller passes.
+thread_local std::vector<std::shared_ptr<Hook>> t_running;
+
 LRESULT CallHook(const std::shared_ptr<Hook>& h, int code, WPARAM wp, LPARAM lp) {
     std::lock_guard<std::recursive_mutex> lock(HookMutex());
     if (h->removed) return 0;
+    t_running.push_back(h);
+    struct Pop {
+        ~Pop() { t_running.pop_back(); }
+    } pop;
     try {
         return h->proc(code, wp, lp);
     } catch (...) {
@@ -540,14 +548,11 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk) {
     return TRUE;
 }
 
-LRESULT WINAPI CallNextHookEx(HHOOK hhk, int code, WPARAM wp, LPARAM lp) {
-    int type = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(HookMutex());
-        for (auto& h : S().hooks)
-            if (h->handle == hhk) type = h->type;
-    }
-    if (!type) return 0;
-    auto next = NextHook(type, hhk);
+LRESULT WINAPI CallNextHookEx(HHOOK, int code, WPARAM wp, LPARAM lp) {
+    // The handle is ignored: the chain goes on after the hook now running on this thread. Outside
+    // a hook procedure there is no chain to go on with.
+    if (t_running.empty()) return 0;
+    std::shared_ptr<Hook> current = t_running.back();
+    auto next = NextHook(current->type, current->handle);
     return next ? CallHook(next, code, wp, lp) : 0;
 }

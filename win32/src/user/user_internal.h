@@ -208,6 +208,8 @@ std::deque<MSG>& ReadyInput();  // input turned into messages, waiting for retri
 // --- Windows.
 Wnd* TopLevelOf(Wnd* w);
 bool IsVisibleDeep(Wnd* w);  // the window and all its ancestors visible
+bool IsEnabledDeep(Wnd* w);  // neither the window nor any ancestor disabled
+bool IsSelfOrDescendant(Wnd* w, Wnd* ancestor);  // false for a null w
 POINT ClientOriginScreen(Wnd* w);
 POINT WindowOriginScreen(Wnd* w);
 RECT WindowRectScreen(Wnd* w);

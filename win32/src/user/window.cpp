@@ -180,6 +180,18 @@ bool IsVisibleDeep(Wnd* w) {
     return true;
 }
 
+bool IsEnabledDeep(Wnd* w) {
+    for (; w; w = w->parent)
+        if (w->style & WS_DISABLED) return false;
+    return true;
+}
+
+bool IsSelfOrDescendant(Wnd* w, Wnd* ancestor) {
+    for (; w; w = w->parent)
+        if (w == ancestor) return true;
+    return false;
+}
+
 namespace {
 // A child's rectangles are in its parent's client coordinates; a top-level's are on the screen.
 POINT InScreen(Wnd* w, LONG x, LONG y) {
@@ -800,13 +812,12 @@ BOOL WINAPI EnableWindow(HWND h, BOOL enable) {
         Send(w.get(), WM_CANCELMODE, 0, 0);
         if (w->destroyed) return FALSE;
         w->style |= WS_DISABLED;
-        // A disabled window loses the focus (and capture), as documented.
-        for (Wnd* f = S().focus; f; f = f->parent)
-            if (f == w.get()) {
-                SetFocus(nullptr);
-                break;
-            }
-        if (S().capture == w.get()) ReleaseCapture();
+        // A disabled control cannot keep the focus. A disabled top-level keeps it until it is
+        // deactivated, so that a dialog saves it then (a modal window disables its owner first).
+        if (w->IsChild() && IsSelfOrDescendant(S().focus, w.get())) SetFocus(nullptr);
+        // The mouse capture, held by the window or one of its children, ends even when the window
+        // procedure kept WM_CANCELMODE from DefWindowProc.
+        if (IsSelfOrDescendant(S().capture, w.get())) ReleaseCapture();
         Send(w.get(), WM_ENABLE, FALSE, 0);
     }
     return wasDisabled;
