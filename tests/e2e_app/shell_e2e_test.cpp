@@ -128,7 +128,10 @@ TEST_F(ShellE2E, LinkWhoseOpenerFailsShowsTheErrorBoxAndStaysUnvisited) {
     X({"xdotool", "windowactivate", "--sync", boxes[0]});
     ASSERT_TRUE(X({"xdotool", "key", "Return"}));
     EXPECT_TRUE(WaitFor([&] { return Boxes().empty(); }, 15000ms)) << "the box did not close";
-    // Away from the link, so that it shows its own colour rather than the hover colour.
+    // The box took the label's capture, so it keeps the hover colour until the pointer passes over
+    // it and leaves it again; then it shows its own colour.
+    X({"xdotool", "mousemove", std::to_string(lx + 12), std::to_string(ly + 6)});
+    X({"xdotool", "mousemove", std::to_string(lx + 14), std::to_string(ly + 7)});
     X({"xdotool", "mousemove", std::to_string(g.x + 5), std::to_string(g.y + g.h - 5)});
     EXPECT_TRUE(WaitFor([&] { return SiteLinkPixels(g, kLinkNormal) > 0; }, 15000ms));
     EXPECT_EQ(SiteLinkPixels(g, kLinkVisited), 0);
