@@ -1,6 +1,8 @@
 // End to end: the real tintora on a private Xvfb with openbox, driven by xdotool and read back
 // through the clipboard with xclip. The program runs from a copy in a temporary folder, so the
-// settings file it writes beside itself is the test's own.
+// settings file it writes beside itself is the test's own; with TINTORA_E2E_PROGRAM set it runs
+// that program where it lies instead (an installed tree, whose libraries are found through its
+// RUNPATH), and the test clears the settings file beside it before and after.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -183,7 +185,17 @@ protected:
         char tmpl[] = "/tmp/tintora-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin_ / f, dir_ / f);
+        const char* installed = std::getenv("TINTORA_E2E_PROGRAM");
+        if (installed && *installed) {
+            program_ = installed;
+            progDir_ = program_.parent_path();
+            std::error_code ec;
+            fs::remove(progDir_ / "cset.ini", ec);
+        } else {
+            for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin_ / f, dir_ / f);
+            program_ = dir_ / "tintora";
+            progDir_ = dir_;
+        }
         log_ = (dir_ / "log.txt").string();
 
         // A free display number: no lock file and a server that starts.
@@ -209,6 +221,13 @@ protected:
         app_.Stop();
         wm_.Stop();
         xvfb_.Stop();
+        if (!progDir_.empty()) {
+            std::error_code ec;
+            fs::permissions(progDir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec,
+                            ec);
+            if (progDir_ != dir_) fs::remove(progDir_ / "cset.ini", ec);
+        }
         if (!dir_.empty() && !HasFailure()) {
             std::error_code ec;
             fs::remove_all(dir_, ec);
@@ -308,15 +327,30 @@ protected:
         return ss.str();
     }
 
-    fs::path bin_, dir_;
+    // Starts the program and waits for its main window; "" when it does not appear.
+    std::string StartProgram(const std::vector<std::string>& env = {}) {
+        std::vector<std::string> all = {"DISPLAY=" + display_};
+        all.insert(all.end(), env.begin(), env.end());
+        if (!app_.Start({program_.string()}, all, log_)) return "";
+        std::string main;
+        WaitFor([&] { return !(main = MainWindow()).empty(); }, 10000ms);
+        return main;
+    }
+    // Closes the main window with Alt+F4; the program's exit status.
+    std::optional<int> CloseWithAltF4(const std::string& main) {
+        X({"xdotool", "windowactivate", "--sync", main});
+        if (!X({"xdotool", "key", "alt+F4"})) return std::nullopt;
+        return app_.Wait(5000ms);
+    }
+
+    fs::path bin_, dir_, program_, progDir_;
     std::string log_, display_;
     Process xvfb_, wm_, app_;
 };
 
 TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose) {
-    ASSERT_TRUE(app_.Start({(dir_ / "tintora").string()}, {"DISPLAY=" + display_}, log_));
-    std::string main;
-    ASSERT_TRUE(WaitFor([&] { return !(main = MainWindow()).empty(); }, 10000ms)) << "main window not found";
+    std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "main window not found";
     Geometry g = GeometryOf(main);
     ASSERT_GT(g.w, DuX(280));
 
@@ -345,7 +379,7 @@ TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose) {
 
     // The always-on-top box at (8,143) 73 x 12: on writes 1 and stays above, off writes 0 and
     // makes the window an ordinary one.
-    const fs::path ini = dir_ / "cset.ini";
+    const fs::path ini = progDir_ / "cset.ini";
     ClickAt(PagePoint(g, 8 + 6, 143 + 6));
     EXPECT_TRUE(WaitFor([&] { return ReadFile(ini).find("AllwaysTop=1") != std::string::npos; }));
     EXPECT_TRUE(Above(main));
@@ -358,17 +392,38 @@ TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose) {
     const std::string before = ReadFile(ini);
     auto files = [&] {
         size_t n = 0;
-        for (auto& e : fs::directory_iterator(dir_)) n += e.path().filename() != "log.txt";
+        for (auto& e : fs::directory_iterator(progDir_)) n += e.path().filename() != "log.txt";
         return n;
     };
     const size_t fileCount = files();
-    X({"xdotool", "windowactivate", "--sync", main});
-    ASSERT_TRUE(X({"xdotool", "key", "alt+F4"}));
-    auto status = app_.Wait(5000ms);
+    auto status = CloseWithAltF4(main);
     ASSERT_TRUE(status.has_value()) << "tintora still running after Alt+F4";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(ReadFile(ini), before);
     EXPECT_EQ(files(), fileCount);
+}
+
+// A program folder the user cannot write (as an installed /usr/bin): ticking the box writes the
+// setting into the user's configuration folder, made on that first write, and the next start reads
+// it back from there. Folder modes are checked as such, so this holds for the superuser too.
+TEST_F(PickE2E, ReadOnlyProgramFolderKeepsTheSettingInTheConfigFolder) {
+    const fs::path config = dir_ / "config";
+    const fs::path ini = config / "tintora" / "cset.ini";
+    fs::permissions(progDir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    std::string main = StartProgram({"XDG_CONFIG_HOME=" + config.string()});
+    ASSERT_FALSE(main.empty()) << "main window not found";
+    EXPECT_FALSE(Above(main));
+    ClickAt(PagePoint(GeometryOf(main), 8 + 6, 143 + 6));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(ini) == "[TINTORA]\nAllwaysTop=1\n"; })) << ReadFile(ini);
+    EXPECT_TRUE(WaitFor([&] { return Above(main); })) << "ticked but not on top";
+    EXPECT_FALSE(fs::exists(progDir_ / "cset.ini"));
+    auto status = CloseWithAltF4(main);
+    ASSERT_TRUE(status.has_value()) << "tintora still running after Alt+F4";
+
+    main = StartProgram({"XDG_CONFIG_HOME=" + config.string()});
+    ASSERT_FALSE(main.empty()) << "main window not found at the second start";
+    EXPECT_TRUE(WaitFor([&] { return Above(main); })) << "the setting was not read back";
 }
 
 }  // namespace
