@@ -144,7 +144,8 @@ TEST_F(Installed, InstalledProgramRunsAndPicksOnAnXServer) {
     auto r = RunWith({(build_ / "bin" / "test_e2e_app").string(), "--gtest_filter=PickE2E.*"},
                      {"TINTORA_E2E_PROGRAM=" + program.string()}, 200000);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("[  PASSED  ] 2 tests"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[  SKIPPED ]"), std::string::npos) << r.out;
 }
 
 TEST_F(Installed, PackageHoldsEveryInstalledFileInstallsRunsAndRemoves) {

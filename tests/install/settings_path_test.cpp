@@ -182,7 +182,9 @@ TEST_F(SettingsPath, AReadOnlyFileBesideTheProgramFailsTheWriteAndKeepsItsBytes)
 TEST_F(SettingsPath, WithoutTheExecutablesPathThereIsNoFile) {
     // The probe moves itself deeper than the system's path limit before it asks.
     const bool rootHadFile = fs::exists("/cset.ini");
+    EXPECT_EQ(Probe({"help"}, config_.string()), (prog_ / "help.chm").string());
     EXPECT_EQ(Probe({"deep", "path"}, config_.string()), "");
+    EXPECT_EQ(Probe({"deep", "help"}, config_.string()), "");
     EXPECT_EQ(Probe({"deep", "read"}, config_.string()), "0");
     EXPECT_EQ(Probe({"deep", "write", "1"}, config_.string()), "failed");
     if (!rootHadFile) {

@@ -1,6 +1,7 @@
 // Settings probe: a small program that reports where its settings file is and reads or writes
 // it, so that a test can run copies of it from folders of its choice.
 //   settings_probe path            prints the settings file's path
+//   settings_probe help            prints the path of the help file beside the program
 //   settings_probe read            prints AllwaysTop as read (default 0)
 //   settings_probe write N         writes AllwaysTop=N; prints "ok" or "failed"
 // With "deep" first, the probe first moves its own executable into a folder deeper than the
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     CString path = GetSettingsFilePath();
     if (what == "path") {
         std::printf("%s\n", (LPCTSTR)path);
+    } else if (what == "help") {
+        std::printf("%s\n", (LPCTSTR)GetPathBesideExecutable("help.chm"));
     } else if (what == "read") {
         CIniFile ini(path);
         std::printf("%d\n", ini.ReadInt("TINTORA", "AllwaysTop", 0));
