@@ -1,7 +1,9 @@
-// Settings file access and the path rule for files beside the executable.
+// Settings file access, the path rule for files beside the executable and where the settings file is.
 #include "app/IniFile.h"
 
 #include "app/INIException.h"
+
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,10 @@ CString CIniFile::ReadString(CString strSection, CString strKey, CString strDefa
 }
 
 void CIniFile::WriteString(CString strSection, CString strKey, CString strValue) {
+    // The file's folder is made on the first write (the per-user settings folder does not exist
+    // before); whether that worked shows in the write itself.
+    int sep = m_strPath.ReverseFind('/');
+    if (sep > 0) SHCreateDirectoryExA(NULL, m_strPath.Left(sep), NULL);
     if (!WritePrivateProfileStringA(strSection, strKey, strValue, m_strPath)) throw new CINIException;
 }
 
@@ -46,6 +52,8 @@ CString GetPathBesideExecutable(LPCTSTR pszFileName) {
     std::vector<char> buf(MAX_PATH, '\0');
     for (;;) {
         DWORD n = GetModuleFileNameA(NULL, buf.data(), (DWORD)buf.size());
+        // No path at all: there is no folder to name, so there is no file either.
+        if (n == 0) return CString();
         if (n < buf.size()) break;
         buf.assign(buf.size() * 2, '\0');
     }
@@ -53,9 +61,25 @@ CString GetPathBesideExecutable(LPCTSTR pszFileName) {
     path.Format("%s", buf.data());
     // ReverseFind walks multibyte characters, so no byte inside one is taken for the separator.
     int sep = path.ReverseFind('/');
-    return path.Left(sep < 0 ? 0 : sep) + "/" + pszFileName;
+    if (sep < 0) return CString();
+    return path.Left(sep) + "/" + pszFileName;
 }
 
 CString GetSettingsFilePath() {
-    return GetPathBesideExecutable("cset.ini");
+    // A copy that keeps its settings beside itself (the file is there, or the folder can take it)
+    // goes on doing so; an installed program, whose folder the user cannot write, keeps them in
+    // the user's application data folder instead.
+    CString strBeside = GetPathBesideExecutable("cset.ini");
+    if (strBeside.IsEmpty()) return strBeside;
+    if (GetFileAttributesA(strBeside) != INVALID_FILE_ATTRIBUTES) return strBeside;
+    int sep = strBeside.ReverseFind('/');
+    CString strFolder = sep > 0 ? strBeside.Left(sep) : CString("/");
+    DWORD dwFolder = GetFileAttributesA(strFolder);
+    if (dwFolder != INVALID_FILE_ATTRIBUTES && (dwFolder & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(dwFolder & FILE_ATTRIBUTE_READONLY))
+        return strBeside;
+    char szAppData[MAX_PATH];
+    if (FAILED(SHGetFolderPathA(NULL, CSIDL_APPDATA, NULL, SHGFP_TYPE_CURRENT, szAppData)))
+        return strBeside;  // no per-user folder: a write fails and is reported
+    return CString(szAppData) + "/tintora/cset.ini";
 }

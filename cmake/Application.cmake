@@ -7,6 +7,7 @@ if(TINTORA_CORE_SOURCES AND TARGET grabhook)
   add_library(tintora_core STATIC ${TINTORA_CORE_SOURCES})
   target_include_directories(tintora_core PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/res)
   target_link_libraries(tintora_core PUBLIC afx grabhook win32)
+  target_compile_definitions(tintora_core PRIVATE TINTORA_VERSION="${PROJECT_VERSION}")
   if(TARGET afx_main)
     add_executable(tintora $<TARGET_OBJECTS:afx_main>)
     # The one global application object lives in tintora_core; keep it linked.

@@ -87,16 +87,21 @@ LRESULT CPropertyPageScreen::OnPickKey(WPARAM, LPARAM) {
 }
 
 void CPropertyPageScreen::OnAlwaysOnTop() {
-    // The check box has already flipped its flag. The write comes first: when it throws, the
-    // framework reports it and the z-order stays as it was.
+    // The check box has already flipped its flag. The write comes first: when it throws, the box
+    // takes its old state back and the exception goes on to the framework, which reports it; the
+    // z-order stays as it was, so box and window always agree.
     CIniFile ini(GetSettingsFilePath());
-    if (m_chkTopMost.m_bChecked) {
-        ini.WriteInt("TINTORA", "AllwaysTop", 1);
-        GetParent()->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    } else {
-        ini.WriteInt("TINTORA", "AllwaysTop", 0);
-        GetParent()->SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    try {
+        ini.WriteInt("TINTORA", "AllwaysTop", m_chkTopMost.m_bChecked ? 1 : 0);
+    } catch (CException*) {
+        m_chkTopMost.m_bChecked = !m_chkTopMost.m_bChecked;
+        m_chkTopMost.InvalidateRect(NULL, TRUE);
+        throw;
     }
+    if (m_chkTopMost.m_bChecked)
+        GetParent()->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    else
+        GetParent()->SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CPropertyPageScreen::OnPageHelp() {}

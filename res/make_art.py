@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Draws the application's pictures: the icon (tintora.ico, 16x16 and 32x32) and the About page
 picture (about.bmp, 224x238, 24 bits). Both are plain geometry (a colour wheel and an eyedropper),
-rendered with 4x4 supersampling; run it again after changing a shape. Needs only Python 3."""
+rendered with 4x4 supersampling; run it again after changing a shape. Needs only Python 3.
+
+With --icons FOLDER NAME it writes the same icon as PNG files for the desktop instead, one per
+size of the hicolor theme: FOLDER/SIZExSIZE/apps/NAME.png (the build does this)."""
 
 import colorsys
 import math
 import os
 import struct
+import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -168,6 +173,34 @@ def write_bmp(path, width, height, pixel):
         f.write(head + info + bytes(data))
 
 
+def write_png(path, size):
+    """The icon at size x size as an 8-bit RGBA PNG."""
+    px = render(size, icon_pixel)
+    raw = bytearray()
+    for row in px:
+        raw.append(0)  # filter: none
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    with open(path, "wb") as f:
+        f.write(data + chunk(b"IEND", b""))
+
+
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
 if __name__ == "__main__":
-    write_ico(os.path.join(HERE, "tintora.ico"))
-    write_bmp(os.path.join(HERE, "about.bmp"), 224, 238, about_pixel)
+    if len(sys.argv) == 4 and sys.argv[1] == "--icons":
+        for size in ICON_SIZES:
+            folder = os.path.join(sys.argv[2], "%dx%d" % (size, size), "apps")
+            os.makedirs(folder, exist_ok=True)
+            write_png(os.path.join(folder, sys.argv[3] + ".png"), size)
+    elif len(sys.argv) == 1:
+        write_ico(os.path.join(HERE, "tintora.ico"))
+        write_bmp(os.path.join(HERE, "about.bmp"), 224, 238, about_pixel)
+    else:
+        sys.exit("usage: make_art.py [--icons FOLDER NAME]")

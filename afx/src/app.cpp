@@ -124,15 +124,23 @@ LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
     return CWinThread::ProcessWndProcException(e, pMsg);
 }
 
+int __argc = 0;
+char** __argv = NULL;
+
 int CWinApp::RunApplication(int argc, char** argv) {
-    (void)argc;
+    __argc = argc;
+    __argv = argv;
     m_hInstance = ::GetModuleHandleA(NULL);
     // The executable's name (without directory and extension) names the application, unless
-    // the constructor or the resources (AFX_IDS_APP_TITLE) gave it a title.
+    // the constructor or the resources (AFX_IDS_APP_TITLE) gave it a title. The help file lies
+    // beside the executable; without the executable's path there is none.
     char path[MAX_PATH] = "";
-    ::GetModuleFileNameA(NULL, path, MAX_PATH);
-    if (!path[0] && argv && argv[0])
-        std::strncpy(path, argv[0], MAX_PATH - 1);
+    const bool bHavePath = ::GetModuleFileNameA(NULL, path, MAX_PATH) != 0 && path[0];
+    if (!bHavePath) {
+        path[0] = 0;
+        if (argv && argv[0])
+            std::strncpy(path, argv[0], MAX_PATH - 1);
+    }
     CString exe(path);
     int slash = exe.ReverseFind('/');
     CString base = slash >= 0 ? exe.Mid(slash + 1) : exe;
@@ -147,10 +155,16 @@ int CWinApp::RunApplication(int argc, char** argv) {
             m_strAppName = m_strExeName;
         m_pszAppName = m_strAppName;
     }
-    m_strHelpPath = (dot > 0 ? exe.Left(exe.GetLength() - (base.GetLength() - dot)) : exe) + ".chm";
+    if (bHavePath)
+        m_strHelpPath = (dot > 0 ? exe.Left(exe.GetLength() - (base.GetLength() - dot)) : exe) + ".chm";
     m_pszHelpFilePath = m_strHelpPath;
-    static char cmdLine[] = "";
-    m_lpCmdLine = cmdLine;
+    // The command line after the program's name, its words separated by one space.
+    for (int i = 1; i < argc && argv; ++i) {
+        if (i > 1)
+            m_strCmdLine += " ";
+        m_strCmdLine += argv[i];
+    }
+    m_lpCmdLine = const_cast<LPTSTR>((LPCTSTR)m_strCmdLine);
 
     int nReturnCode;
     if (!InitApplication() || !InitInstance()) {

@@ -228,6 +228,8 @@ TEST_F(AppTest, AFailedWriteIsReportedAndChangesNothing) {
         },
         [&](CMainDialog& dlg) {
             EXPECT_EQ(message, "内部应用程序出错。");
+            // Box and window agree: neither ticked nor on top.
+            EXPECT_FALSE(dlg.m_pageScreen.m_chkTopMost.m_bChecked);
             EXPECT_FALSE(IsTopmost(dlg.GetSafeHwnd()));
             EXPECT_TRUE(dlg.IsWindowVisible());
         },

@@ -175,7 +175,20 @@ protected:
         char tmpl[] = "/tmp/tintora-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin_ / f, dir_ / f);
+        // With TINTORA_E2E_PROGRAM set, that program runs where it lies (an installed tree, whose
+        // libraries are found through its RUNPATH), and the settings file beside it is cleared
+        // before and after.
+        const char* installed = std::getenv("TINTORA_E2E_PROGRAM");
+        if (installed && *installed) {
+            program_ = installed;
+            progDir_ = program_.parent_path();
+            std::error_code ec;
+            fs::remove(progDir_ / "cset.ini", ec);
+        } else {
+            for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin_ / f, dir_ / f);
+            program_ = dir_ / "tintora";
+            progDir_ = dir_;
+        }
         log_ = (dir_ / "log.txt").string();
 
         // A display of our own (Xvfb picks a free number), managed by openbox.
@@ -187,6 +200,13 @@ protected:
     void TearDown() override {
         app_.Stop();
         xserver_.Stop();
+        if (!progDir_.empty()) {
+            std::error_code ec;
+            fs::permissions(progDir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec,
+                            ec);
+            if (progDir_ != dir_) fs::remove(progDir_ / "cset.ini", ec);
+        }
         if (!dir_.empty() && !HasFailure()) {
             std::error_code ec;
             fs::remove_all(dir_, ec);
@@ -272,7 +292,23 @@ protected:
         return ss.str();
     }
 
-    fs::path bin_, dir_;
+    // Starts the program and waits for its main window; "" when it does not appear.
+    std::string StartProgram(const std::vector<std::string>& env = {}) {
+        std::vector<std::string> all = {"DISPLAY=" + display_};
+        all.insert(all.end(), env.begin(), env.end());
+        if (!app_.Start({program_.string()}, all, log_)) return "";
+        std::string main;
+        WaitFor([&] { return !(main = MainWindow()).empty(); }, 10000ms);
+        return main;
+    }
+    // Closes the main window with Alt+F4; the program's exit status.
+    std::optional<int> CloseWithAltF4(const std::string& main) {
+        X({"xdotool", "windowactivate", "--sync", main});
+        if (!X({"xdotool", "key", "alt+F4"})) return std::nullopt;
+        return app_.Wait(5000ms);
+    }
+
+    fs::path bin_, dir_, program_, progDir_;
     std::string log_, display_;
     xtest::XServer xserver_;
     Process app_;

@@ -1,6 +1,7 @@
 // End to end: the real tintora on a private Xvfb with openbox, driven by xdotool and read back
 // through the clipboard with xclip. The program runs from a copy in a temporary folder, so the
-// settings file it writes beside itself is the test's own.
+// settings file it writes beside itself is the test's own; with TINTORA_E2E_PROGRAM set it runs
+// that program where it lies instead (see e2e_app.h).
 #include "e2e_app.h"
 
 namespace {
@@ -8,9 +9,8 @@ namespace {
 class PickE2E : public AppE2E {};
 
 TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose) {
-    ASSERT_TRUE(app_.Start({(dir_ / "tintora").string()}, {"DISPLAY=" + display_}, log_));
-    std::string main;
-    ASSERT_TRUE(WaitFor([&] { return !(main = MainWindow()).empty(); }, 10000ms)) << "main window not found";
+    std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "main window not found";
     Geometry g = GeometryOf(main);
     ASSERT_GT(g.w, DuX(280));
 
@@ -39,7 +39,7 @@ TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose) {
 
     // The always-on-top box at (8,143) 73 x 12: on writes 1 and stays above, off writes 0 and
     // makes the window an ordinary one.
-    const fs::path ini = dir_ / "cset.ini";
+    const fs::path ini = progDir_ / "cset.ini";
     ClickAt(PagePoint(g, 8 + 6, 143 + 6));
     EXPECT_TRUE(WaitFor([&] { return ReadFile(ini).find("AllwaysTop=1") != std::string::npos; }));
     EXPECT_TRUE(KeptAbove(main));
@@ -52,17 +52,38 @@ TEST_F(PickE2E, PickFromTheScreenAlwaysOnTopAndClose) {
     const std::string before = ReadFile(ini);
     auto files = [&] {
         size_t n = 0;
-        for (auto& e : fs::directory_iterator(dir_)) n += e.path().filename() != "log.txt";
+        for (auto& e : fs::directory_iterator(progDir_)) n += e.path().filename() != "log.txt";
         return n;
     };
     const size_t fileCount = files();
-    X({"xdotool", "windowactivate", "--sync", main});
-    ASSERT_TRUE(X({"xdotool", "key", "alt+F4"}));
-    auto status = app_.Wait(5000ms);
+    auto status = CloseWithAltF4(main);
     ASSERT_TRUE(status.has_value()) << "tintora still running after Alt+F4";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(ReadFile(ini), before);
     EXPECT_EQ(files(), fileCount);
+}
+
+// A program folder the user cannot write (as an installed /usr/bin): ticking the box writes the
+// setting into the user's configuration folder, made on that first write, and the next start reads
+// it back from there. Folder modes are checked as such, so this holds for the superuser too.
+TEST_F(PickE2E, ReadOnlyProgramFolderKeepsTheSettingInTheConfigFolder) {
+    const fs::path config = dir_ / "config";
+    const fs::path ini = config / "tintora" / "cset.ini";
+    fs::permissions(progDir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    std::string main = StartProgram({"XDG_CONFIG_HOME=" + config.string()});
+    ASSERT_FALSE(main.empty()) << "main window not found";
+    EXPECT_FALSE(KeptAbove(main));
+    ClickAt(PagePoint(GeometryOf(main), 8 + 6, 143 + 6));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(ini) == "[TINTORA]\nAllwaysTop=1\n"; })) << ReadFile(ini);
+    EXPECT_TRUE(WaitFor([&] { return KeptAbove(main); })) << "ticked but not on top";
+    EXPECT_FALSE(fs::exists(progDir_ / "cset.ini"));
+    auto status = CloseWithAltF4(main);
+    ASSERT_TRUE(status.has_value()) << "tintora still running after Alt+F4";
+
+    main = StartProgram({"XDG_CONFIG_HOME=" + config.string()});
+    ASSERT_FALSE(main.empty()) << "main window not found at the second start";
+    EXPECT_TRUE(WaitFor([&] { return KeptAbove(main); })) << "the setting was not read back";
 }
 
 }  // namespace

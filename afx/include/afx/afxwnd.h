@@ -566,6 +566,11 @@ public:
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
 };
 
+// The program's arguments as the entry point received them (argv[0] the program), for an
+// application that reads its command line word by word; set before InitApplication runs.
+extern int __argc;
+extern char** __argv;
+
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -612,7 +617,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CString m_strAppName, m_strExeName, m_strHelpPath;
+    CString m_strAppName, m_strExeName, m_strHelpPath, m_strCmdLine;
 };
 
 CWinApp* AFXAPI AfxGetApp();

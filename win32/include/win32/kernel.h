@@ -68,6 +68,16 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);
 UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
 
+// Files. GetFileAttributesA: FILE_ATTRIBUTE_DIRECTORY for a folder; FILE_ATTRIBUTE_READONLY for a
+// file or folder this process cannot change (no write permission bit at all, also for the
+// superuser, or a write the system refuses); FILE_ATTRIBUTE_NORMAL for a file with neither.
+// INVALID_FILE_ATTRIBUTES when it does not exist or cannot be reached (GetLastError says why).
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
+
 // Resources. An HRSRC stays valid while its module is loaded; LoadResource returns the data itself
 // (no copy), so FreeResource has nothing to do.
 HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
@@ -148,6 +158,7 @@ void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 #define LoadLibrary LoadLibraryA
 #define GetModuleHandle GetModuleHandleA
 #define GetModuleFileName GetModuleFileNameA
+#define GetFileAttributes GetFileAttributesA
 #define FindResource FindResourceA
 #define GetWindowsDirectory GetWindowsDirectoryA
 #define CharNext CharNextA

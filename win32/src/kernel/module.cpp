@@ -62,12 +62,13 @@ void forEachObject(F f) {
         &ctx);
 }
 
+// The executable's path, or "" when the system cannot give it whole (a path deeper than the
+// system's limit): a cut path would name another file.
 std::string exePath() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    buf[n] = 0;
-    return buf;
+    char buf[PATH_MAX + 1];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+    if (n <= 0 || size_t(n) >= sizeof buf) return {};
+    return std::string(buf, size_t(n));
 }
 
 std::string realPath(const std::string& p) {
