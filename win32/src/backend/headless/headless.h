@@ -37,6 +37,13 @@ void KeyChord(std::initializer_list<UINT> vks);  // presses in order, releases i
 void Type(const std::string& utf8);  // WM_CHAR text, as an input method would deliver it
 // A key pressed while another program has the focus: seen only by low-level keyboard hooks.
 void GlobalKey(UINT vk, bool down);
+// The window manager gives the keyboard focus to another program (the program's window gets a
+// focus-out), and later back to the top-level `top` (a focus-in, then the keyboard as it is by
+// then). KeyboardBack alone is the end of another program's grab of the keyboard, as when a window
+// manager's shortcut ends, with the focus where it was. Keys pressed meanwhile: GlobalKey.
+void FocusAway();
+void FocusBack(HWND top);
+void KeyboardBack();
 
 // Clock: real time until TakeClock; then time moves only through AdvanceClock, which also runs
 // the timers that fall due (each in its own pump).

@@ -1162,16 +1162,24 @@ void X11Backend::Dispatch(XEvent& ev) {
     case kXFocusIn:
     case kXFocusOut: {
         const XFocusChangeEvent& f = ev.xfocus;
-        // Grabs (a window manager moving a window, a key binding) are not focus changes.
-        if (f.mode == NotifyGrab || f.mode == NotifyUngrab) break;
         if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone ||
             f.detail == NotifyInferior)
             break;
+        // Grabs (a window manager moving a window, a key binding) are not focus changes. But the keys
+        // released during a grab went to its owner: when it ends, the keyboard is read afresh.
+        if (f.mode == NotifyGrab) break;
+        if (f.mode == NotifyUngrab) {
+            if (ev.type == kXFocusIn && focused_ == w->id) OnKeyboardBack(w->id);
+            break;
+        }
         if (ev.type == kXFocusIn) {
             if (focused_ == w->id) break;
             focused_ = w->id;
             if (w->ic) XSetICFocus(w->ic);
             e.type = EventType::FocusIn;
+            Push(e);
+            OnKeyboardBack(w->id);
+            break;
         } else {
             if (focused_ != w->id) break;
             focused_ = 0;

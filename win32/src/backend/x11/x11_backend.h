@@ -67,6 +67,7 @@ public:
     bool GetClipboardText(std::string& utf8, bool primary) override;
 
     void EnableGlobalKeys(bool enable) override;
+    bool QueryKeyboard(KeyboardSnapshot& out) override;
     void Beep(unsigned type) override;
 
     bool PollEvent(Event& e) override;
@@ -156,6 +157,8 @@ private:
     void FreeInput();
     void OnKey(Win& w, XKeyEvent& ev, bool press);
     void OnRawKey(XGenericEventCookie& cookie);
+    void OnKeyboardBack(uintptr_t id);
+    bool ReadKeyboard(KeyboardSnapshot& out, std::bitset<256>& keymap);
     unsigned VkOfKeycode(unsigned keycode, unsigned state);
     Cursor CursorFor(const CursorImage* cursor);
     void OpenInputMethod();
