@@ -421,6 +421,31 @@ TEST_F(X11Driver, WindowPropertiesTellWhatEachWindowIs) {
     EXPECT_EQ(Trim(Tool({"xdotool", "search", "--name", "^Renamed$"}).out), std::to_string(x_->NativeWindow(1)));
 }
 
+// A window without a sizing border pins its size in WM_NORMAL_HINTS (minimum = maximum), so that a
+// window manager neither stretches nor maximises it; the pin follows the program's own resizes.
+TEST_F(X11Driver, FixedSizeWindowsPinTheirSizeInTheNormalHints) {
+    Start(false);
+    for (bool resizable : {true, false}) {
+        TopLevelParams p;
+        p.id = resizable ? 1 : 2;
+        p.rect = IRect{10, 20, 310, 220};
+        p.resizable = resizable;
+        ASSERT_TRUE(backend_->CreateTopLevel(p));
+    }
+    backend_->MoveTopLevel(2, IRect{30, 40, 430, 290});
+    auto hints = [&](uintptr_t id) {
+        XSizeHints h{};
+        long supplied = 0;
+        EXPECT_TRUE(XGetWMNormalHints(peer_, x_->NativeWindow(id), &h, &supplied));
+        return h;
+    };
+    const XSizeHints free = hints(1), fixed = hints(2);
+    EXPECT_EQ(free.flags & (PMinSize | PMaxSize), 0);
+    EXPECT_EQ(fixed.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+    EXPECT_EQ(std::tie(fixed.min_width, fixed.min_height, fixed.max_width, fixed.max_height),
+              std::make_tuple(400, 250, 400, 250));
+}
+
 TEST_F(X11Driver, WithoutWindowManagerThePlatformMovesActivatesAndIconifies) {
     Start(false);
     Open(1, IRect{100, 100, 300, 200}, WindowKind::Normal, "Bare", 0xAA0000);
@@ -821,14 +846,17 @@ TEST(X11Process, NoDisplayIsAClearMessageAndStatus2) {
     const xtest::RunResult r = xtest::Run({ExeDir() + "/x11_probe"}, 5000);
     if (saved) setenv("DISPLAY", keep.c_str(), 1);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("DISPLAY"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Set DISPLAY"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("scripts/run"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("headless"), std::string::npos) << "a headless run shows nothing to the user: " << r.err;
     EXPECT_EQ(r.out, "");
 
     setenv("DISPLAY", ":4321", 1);  // a display nobody serves
     const xtest::RunResult r2 = xtest::Run({ExeDir() + "/x11_probe"}, 5000);
     if (saved) setenv("DISPLAY", keep.c_str(), 1); else unsetenv("DISPLAY");
     EXPECT_EQ(r2.status, 2);
-    EXPECT_NE(r2.err.find("cannot open the X display"), std::string::npos) << r2.err;
+    EXPECT_NE(r2.err.find("cannot open the X display ':4321'. Set DISPLAY"), std::string::npos) << r2.err;
+    EXPECT_NE(r2.err.find("scripts/run"), std::string::npos) << r2.err;
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct TopLevelParams {
     WindowKind kind = WindowKind::Normal;
     IRect rect;  // window rectangle in screen coordinates, non-client area included
     bool topmost = false;
+    bool resizable = true;  // false: the user cannot change the size (no sizing border)
     std::string title;  // UTF-8
 };
 

@@ -371,6 +371,16 @@ void Click(int x, int y, int button) {
     Button(button, false);
 }
 
+void Wheel(int delta) {
+    auto& b = H();
+    Event e;
+    e.type = EventType::Wheel;
+    e.x = b.px_;
+    e.y = b.py_;
+    e.delta = delta;
+    b.Push(e);
+}
+
 void DoubleClick(int x, int y) {
     Click(x, y);
     Click(x, y);

@@ -31,6 +31,7 @@ void MovePointer(int x, int y);
 void Button(int button, bool down);  // 1 left, 2 middle, 3 right, at the current pointer position
 void Click(int x, int y, int button = 1);  // move, press, release
 void DoubleClick(int x, int y);
+void Wheel(int delta);  // at the current pointer position; WHEEL_DELTA (120) per notch, forward positive
 void Key(UINT vk, bool down);        // a key event for the window with the keyboard focus
 void Tap(UINT vk);                   // press and release
 void KeyChord(std::initializer_list<UINT> vks);  // presses in order, releases in reverse

@@ -97,6 +97,7 @@ private:
         std::deque<IRect> moves;  // rectangles requested and not yet confirmed by the server
         bool overrideRedirect = false;
         bool topmost = false;
+        bool fixedSize = false;   // WM_NORMAL_HINTS pin the size: minimum = maximum
         bool wantMapped = false;  // the platform shows it
         bool mapped = false;      // MapNotify seen, no UnmapNotify since
         bool iconic = false;
@@ -149,8 +150,17 @@ private:
     // pixels have our layout (0x00RRGGBB words, no row padding).
     bool CreateSegment(ShmImage& img, int width, int height, bool nativeOnly);
     void OnConfigure(Win& w, const XConfigureEvent& ev);
+    void SetSizeHints(Win& w, bool position);
     long ReadWmState(Window xid);
     void UpdateScreenInfo();
+    // The program's screen coordinates have the primary monitor's top-left at (0, 0); the server's
+    // are the root's. Origin is where the program's (0, 0) lies on the root.
+    struct Offset {
+        int x, y;
+    };
+    Offset Origin();
+    IRect ToOurs(IRect rootRect);
+    IRect ToRoot(IRect screenRect);
 
     // Input (x11_input.cpp).
     void InitInput();
@@ -202,7 +212,7 @@ private:
     bool detectableRepeat_ = false;
 
     int screenW_ = 0, screenH_ = 0;
-    IRect primary_;
+    IRect primary_;  // on the root
     bool screenDirty_ = true;
 
     XIM im_ = nullptr;
