@@ -802,6 +802,42 @@ TEST_F(X11Driver, ScreenSizeAndPrimaryMonitorFollowRandR) {
     EXPECT_EQ(backend_->ScreenHeight(), 768);
 }
 
+// Two monitors side by side, the primary on the right: the program's (0, 0) is its top-left, the
+// left monitor has negative coordinates, and windows, the pointer, input and screen reads all agree.
+TEST_F(X11Driver, ThePrimaryMonitorsTopLeftIsTheOriginOnEveryMonitor) {
+    Start(false);
+    Tool({"xsetroot", "-solid", "#0102AB"});
+    xtest::Run({"xrandr", "--fb", "1280x1024"});
+    Tool({"xrandr", "--setmonitor", "left", "640/100x1024/200+0+0", "none"});
+    Tool({"xrandr", "--setmonitor", "*right", "640/100x1024/200+640+0", "none"});
+    ASSERT_TRUE(PumpUntil([&] { return backend_->VirtualScreen().left == -640; }))
+        << backend_->VirtualScreen().left << "; " << xtest::Run({"xrandr", "--listactivemonitors"}).out;
+    EXPECT_EQ(backend_->VirtualScreen().right, 640);
+    EXPECT_EQ(backend_->ScreenWidth(), 640);
+
+    // A window on the left monitor, at the program's (-600, 100).
+    Open(1, IRect{-600, 100, -500, 160}, WindowKind::Utility, "Left", 0x00C0FFEE);
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(peer_, x_->NativeWindow(1), DefaultRootWindow(peer_), 0, 0, &rx, &ry, &child);
+    EXPECT_EQ(std::tie(rx, ry), std::make_tuple(40, 100)) << "on the root";
+    EXPECT_EQ(Pixel(-590, 110), 0x00C0FFEEu);
+    EXPECT_EQ(Pixel(10, 10), 0x000102ABu);
+
+    // The pointer: moved by another program, read by us; moved by us, seen by another program.
+    events_.clear();
+    Tool({"xdotool", "mousemove", "50", "120", "click", "1"});
+    PumpFor(50);
+    const Event* down = Last(EventType::ButtonDown);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(std::tie(down->x, down->y), std::make_tuple(-590, 120));
+    int x = 0, y = 0;
+    ASSERT_TRUE(backend_->GetCursorPos(x, y));
+    EXPECT_EQ(std::tie(x, y), std::make_tuple(-590, 120));
+    backend_->SetCursorPos(30, 40);
+    EXPECT_NE(Tool({"xdotool", "getmouselocation"}).out.find("x:670 y:40"), std::string::npos);
+}
+
 // ---- Ending ------------------------------------------------------------------------------------
 
 TEST(X11Process, LostDisplayEndsTheProgramWithinASecond) {
