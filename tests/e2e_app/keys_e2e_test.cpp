@@ -45,17 +45,7 @@ protected:
     // The HTML box at (115,147) 133 x 14 on the page: its whole text, copied with Ctrl+A, Ctrl+C and
     // read back from the clipboard once it differs from `previous`.
     std::string CopyHtml(const Geometry& g, const std::string& previous) {
-        ClickAt(PagePoint(g, 115 + 66, 147 + 7));
-        X({"xdotool", "key", "ctrl+a", "ctrl+c"});
-        std::string text;
-        WaitFor(
-            [&] {
-                auto out = X({"xclip", "-o", "-selection", "clipboard"});
-                text = out ? Trim(*out) : "";
-                return !text.empty() && text != previous;
-            },
-            3000ms);
-        return text;
+        return CopyEdit(g, 115 + 66, 147 + 7, previous, {"ctrl+a", "ctrl+c"});
     }
     std::string ActiveWindow() {
         auto out = X({"xdotool", "getactivewindow"});

@@ -172,7 +172,10 @@ public:
     virtual void EnableGlobalKeys(bool enable) = 0;
     // The keyboard and pointer buttons at this moment, wherever the focus is (GetAsyncKeyState).
     // False when the display cannot say.
-    virtual bool QueryKeyboard(KeyboardSnapshot& out) = 0;
+    virtual bool QueryKeyboard(KeyboardSnapshot& out) {
+        out = KeyboardSnapshot{};
+        return false;
+    }
 
     virtual void Beep(unsigned type) = 0;
 
