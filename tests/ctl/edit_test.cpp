@@ -200,6 +200,31 @@ TEST_F(ControlsTest, EditCaretMovesByWholeCharactersAndTheMouseSelects)
     EXPECT_EQ(SelEnd(e), 10u);
 }
 
+// The X convention: a middle click pastes the PRIMARY selection at the pointer, not the clipboard.
+TEST_F(ControlsTest, EditMiddleClickPastesThePrimarySelectionWhereItPoints)
+{
+    HWND e = Child("Edit", "hello world", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22, 305);
+    HWND ro = Child("Edit", "fixed", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 10, 40, 200, 22, 306);
+    w32::headless::SetClipboardText("CLIP");
+    w32::headless::SetClipboardText("中", true);
+    auto middleClick = [](HWND w, int x) {
+        POINT p = Screen(w, x, 8);
+        w32::headless::MovePointer(p.x, p.y);
+        w32::headless::Button(2, true);
+        w32::headless::Button(2, false);
+        Idle();
+    };
+    middleClick(e, 2 + 5 * 6 + 1);  // just right of "hello"
+    EXPECT_EQ(Text(e), "hello中 world");
+    EXPECT_EQ(GetFocus(), e);
+    EXPECT_EQ(SelStart(e), 8u);
+    EXPECT_EQ(SelEnd(e), 8u);
+    EXPECT_EQ(w32::headless::ClipboardText(), "CLIP");
+    middleClick(ro, 4);
+    EXPECT_EQ(Text(ro), "fixed");
+    EXPECT_EQ(GetFocus(), ro);
+}
+
 TEST_F(ControlsTest, EditTabSelectionAndDialogCode)
 {
     HWND e = Child("Edit", "abc", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22, 303);

@@ -113,6 +113,42 @@ TEST_F(TrackbarTest, EveryKeyGivesItsPositionAndScrollCodeThenEndTrack)
     }
 }
 
+// The wheel goes to the focus window wherever the pointer is: a focused trackbar moves a line per
+// notch, forward towards the minimum (TB_LINEUP) and backward towards the maximum (TB_LINEDOWN).
+TEST_F(TrackbarTest, WheelOnTheFocusedBarMovesALinePerNotch)
+{
+    SetFocus(tb_);
+    w32::headless::MovePointer(400, 300);  // not over the bar
+    Idle();
+    struct Case {
+        std::vector<int> deltas;
+        int pos;
+        std::vector<Event> events;
+    } cases[] = {
+        {{WHEEL_DELTA}, 99, {Scroll(TB_LINEUP), Scroll(TB_ENDTRACK)}},
+        {{-2 * WHEEL_DELTA}, 101, {Scroll(TB_LINEDOWN), Scroll(TB_LINEDOWN), Scroll(TB_ENDTRACK)}},
+        {{WHEEL_DELTA / 2}, 101, {}},  // half a notch of a fine wheel: nothing yet
+        {{WHEEL_DELTA / 2}, 100, {Scroll(TB_LINEUP), Scroll(TB_ENDTRACK)}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        for (int d : c.deltas) w32::headless::Wheel(d);
+        Idle();
+        EXPECT_EQ(Pos(), c.pos) << c.deltas[0];
+        EXPECT_EQ(Events(), c.events) << c.deltas[0];
+    }
+    // With the focus elsewhere, the wheel over the bar is not the bar's.
+    SetFocus(parent_);
+    RECT r;
+    GetWindowRect(tb_, &r);
+    w32::headless::MovePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Clear();
+    w32::headless::Wheel(-WHEEL_DELTA);
+    Idle();
+    EXPECT_EQ(Pos(), 100);
+    EXPECT_TRUE(Events().empty());
+}
+
 TEST_F(TrackbarTest, DraggingTheThumbTracksEveryMoveThenReportsThePosition)
 {
     SendMessageA(tb_, TBM_SETPOS, TRUE, 0);

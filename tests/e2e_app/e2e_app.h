@@ -270,11 +270,14 @@ protected:
         ASSERT_TRUE(
             X({"xdotool", "mousemove", std::to_string(p.first), std::to_string(p.second), "click", "1"}));
     }
-    // Selects the whole text of an edit box, copies it and reads the clipboard back (waiting
-    // until it holds something other than `previous`).
-    std::string CopyEdit(const Geometry& main, int xDu, int yDu, const std::string& previous = "") {
+    // Selects the whole text of an edit box, copies it (by default with Home, Shift+End, Ctrl+C) and
+    // reads the clipboard back (waiting until it holds something other than `previous`).
+    std::string CopyEdit(const Geometry& main, int xDu, int yDu, const std::string& previous = "",
+                         const std::vector<std::string>& keys = {"Home", "shift+End", "ctrl+c"}) {
         ClickAt(PagePoint(main, xDu, yDu));
-        X({"xdotool", "key", "Home", "shift+End", "ctrl+c"});
+        std::vector<std::string> argv{"xdotool", "key"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        X(argv);
         std::string text;
         WaitFor(
             [&] {

@@ -605,6 +605,101 @@ TEST_F(UserTest, KeysBecomeCharactersAndAltSpaceOpensTheSystemMenu) {
     EXPECT_FALSE(IsWindow(w));
 }
 
+// The keyboard while a window manager's shortcut takes it: the modifiers pressed in the program are
+// released in another client (or in the window manager's grab), so no key-up ever reaches us. When
+// the keyboard comes back, the key state follows the keyboard, not the lost messages.
+TEST_F(UserTest, KeysReleasedWhileTheKeyboardWasElsewhereAreUpWhenItComesBack) {
+    struct Case {
+        const char* name;
+        void (*away)(HWND);
+        const char* typed;  // the characters of V, Space and Enter typed afterwards
+    };
+    const Case cases[] = {
+        {"Alt+Tab to another program and back",
+         [](HWND w) {
+             hl::Key(VK_MENU, true);
+             hl::RunUntilIdle();
+             hl::FocusAway();
+             hl::GlobalKey(VK_TAB, true);
+             hl::GlobalKey(VK_TAB, false);
+             hl::GlobalKey(VK_LMENU, false);
+             hl::FocusBack(w);
+         },
+         "v \r"},
+        {"Alt+Space taken by the window manager, then Esc",
+         [](HWND) {
+             hl::Key(VK_MENU, true);
+             hl::RunUntilIdle();
+             hl::GlobalKey(VK_SPACE, true);
+             hl::GlobalKey(VK_SPACE, false);
+             hl::GlobalKey(VK_LMENU, false);
+             hl::GlobalKey(VK_ESCAPE, true);
+             hl::GlobalKey(VK_ESCAPE, false);
+             hl::KeyboardBack();
+         },
+         "v \r"},
+        {"Ctrl+Alt+Right to another desktop and Ctrl+Alt+Left back",
+         [](HWND w) {
+             hl::Key(VK_CONTROL, true);
+             hl::Key(VK_MENU, true);
+             hl::RunUntilIdle();
+             hl::FocusAway();
+             for (UINT vk : {UINT(VK_RIGHT), UINT(VK_RIGHT), UINT(VK_LMENU), UINT(VK_LCONTROL)}) hl::GlobalKey(vk, false);
+             hl::GlobalKey(VK_LCONTROL, true);
+             hl::GlobalKey(VK_LMENU, true);
+             hl::GlobalKey(VK_LEFT, true);
+             hl::GlobalKey(VK_LEFT, false);
+             hl::FocusBack(w);
+             hl::GlobalKey(VK_LMENU, false);  // released after the return, in the window manager's grab
+             hl::GlobalKey(VK_LCONTROL, false);
+             hl::KeyboardBack();
+         },
+         "v \r"},
+        {"Shift pressed in another program and held on the way back",
+         [](HWND w) {
+             hl::FocusAway();
+             hl::GlobalKey(VK_LSHIFT, true);
+             hl::FocusBack(w);
+         },
+         "V \r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND w = CreateWindowExA(0, RecClass(), "Keys", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 50, 50, 200, 150,
+                                 nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(w, SW_SHOW);
+        hl::RunUntilIdle();
+        c.away(w);
+        hl::RunUntilIdle();
+        ASSERT_EQ(GetActiveWindow(), w);
+        ASSERT_EQ(GetFocus(), w);
+        for (int vk : {VK_MENU, VK_LMENU, VK_CONTROL, VK_LCONTROL}) {
+            EXPECT_GE(GetKeyState(vk), 0) << "key " << vk << " stuck down";
+            EXPECT_EQ(GetAsyncKeyState(vk), 0) << "key " << vk;
+        }
+        g_log.clear();
+        // Should the system menu open after all, the next idle moment closes it again.
+        hl::PostIdleStep([] { hl::Tap(VK_ESCAPE); });
+        for (UINT vk : {UINT('V'), UINT(VK_SPACE), UINT(VK_RETURN)}) hl::Tap(vk);
+        hl::RunUntilIdle();
+        std::string chars;
+        int downs = 0;
+        for (const Rec& r : g_log) {
+            EXPECT_NE(r.msg, WM_SYSKEYDOWN) << "key " << r.wp;
+            EXPECT_NE(r.msg, WM_SYSCHAR) << "char " << r.wp;
+            EXPECT_NE(r.msg, WM_SYSCOMMAND) << "command " << std::hex << r.wp;
+            if (r.msg == WM_CHAR && r.wp != 27) chars += char(r.wp);
+            downs += r.msg == WM_KEYDOWN && r.wp != VK_ESCAPE;
+        }
+        EXPECT_EQ(chars, c.typed);
+        EXPECT_EQ(downs, 3);
+        DestroyWindow(w);
+        for (UINT vk : {UINT(VK_LSHIFT), UINT(VK_LMENU), UINT(VK_LCONTROL)}) hl::GlobalKey(vk, false);
+        hl::KeyboardBack();
+        hl::RunUntilIdle();
+    }
+}
+
 TEST_F(UserTest, TrackPopupMenuReturnsTheClickedCommand) {
     HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
     HMENU m = CreatePopupMenu();

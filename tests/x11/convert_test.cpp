@@ -4,6 +4,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "win32/messages.h"
 
 using namespace w32::x11;
@@ -59,4 +62,26 @@ TEST(X11Convert, SelectionTextEncodings) {
     EXPECT_EQ(Latin1ToUtf8("caf\xE9"), "caf\xC3\xA9");
     EXPECT_EQ(Utf8ToLatin1("a\xFF" "b"), "a\xFF" "b");  // a stray byte passes as Latin-1
     EXPECT_EQ(Latin1ToUtf8(Utf8ToLatin1("RGB(255,128,0)")), "RGB(255,128,0)");
+}
+
+// The program's (0, 0) is the primary monitor's top-left: the monitor RandR marks primary wherever it
+// lies on the root, else the first one; with none, the root's origin.
+TEST(X11Convert, PrimaryMonitorPlacesTheProgramsOrigin) {
+    const struct {
+        const char* name;
+        std::vector<Monitor> monitors;
+        w32::IRect primary;
+    } cases[] = {
+        {"no monitors: the whole root", {}, {0, 0, 1280, 1024}},
+        {"primary on the right", {{0, 0, 640, 1024, false}, {640, 0, 640, 1024, true}}, {640, 0, 1280, 1024}},
+        {"primary below another", {{0, 0, 1280, 300, false}, {200, 300, 800, 724, true}}, {200, 300, 1000, 1024}},
+        {"none marked: the first", {{640, 0, 640, 1024, false}, {0, 0, 640, 1024, false}}, {640, 0, 1280, 1024}},
+        {"an empty monitor is skipped", {{0, 0, 0, 0, true}, {10, 20, 100, 50, false}}, {10, 20, 110, 70}},
+    };
+    for (const auto& c : cases) {
+        const w32::IRect r = PrimaryMonitor(c.monitors, 1280, 1024);
+        EXPECT_EQ(std::tie(r.left, r.top, r.right, r.bottom),
+                  std::tie(c.primary.left, c.primary.top, c.primary.right, c.primary.bottom))
+            << c.name;
+    }
 }

@@ -421,6 +421,31 @@ TEST_F(X11Driver, WindowPropertiesTellWhatEachWindowIs) {
     EXPECT_EQ(Trim(Tool({"xdotool", "search", "--name", "^Renamed$"}).out), std::to_string(x_->NativeWindow(1)));
 }
 
+// A window without a sizing border pins its size in WM_NORMAL_HINTS (minimum = maximum), so that a
+// window manager neither stretches nor maximises it; the pin follows the program's own resizes.
+TEST_F(X11Driver, FixedSizeWindowsPinTheirSizeInTheNormalHints) {
+    Start(false);
+    for (bool resizable : {true, false}) {
+        TopLevelParams p;
+        p.id = resizable ? 1 : 2;
+        p.rect = IRect{10, 20, 310, 220};
+        p.resizable = resizable;
+        ASSERT_TRUE(backend_->CreateTopLevel(p));
+    }
+    backend_->MoveTopLevel(2, IRect{30, 40, 430, 290});
+    auto hints = [&](uintptr_t id) {
+        XSizeHints h{};
+        long supplied = 0;
+        EXPECT_TRUE(XGetWMNormalHints(peer_, x_->NativeWindow(id), &h, &supplied));
+        return h;
+    };
+    const XSizeHints free = hints(1), fixed = hints(2);
+    EXPECT_EQ(free.flags & (PMinSize | PMaxSize), 0);
+    EXPECT_EQ(fixed.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+    EXPECT_EQ(std::tie(fixed.min_width, fixed.min_height, fixed.max_width, fixed.max_height),
+              std::make_tuple(400, 250, 400, 250));
+}
+
 TEST_F(X11Driver, WithoutWindowManagerThePlatformMovesActivatesAndIconifies) {
     Start(false);
     Open(1, IRect{100, 100, 300, 200}, WindowKind::Normal, "Bare", 0xAA0000);
@@ -777,6 +802,42 @@ TEST_F(X11Driver, ScreenSizeAndPrimaryMonitorFollowRandR) {
     EXPECT_EQ(backend_->ScreenHeight(), 768);
 }
 
+// Two monitors side by side, the primary on the right: the program's (0, 0) is its top-left, the
+// left monitor has negative coordinates, and windows, the pointer, input and screen reads all agree.
+TEST_F(X11Driver, ThePrimaryMonitorsTopLeftIsTheOriginOnEveryMonitor) {
+    Start(false);
+    Tool({"xsetroot", "-solid", "#0102AB"});
+    xtest::Run({"xrandr", "--fb", "1280x1024"});
+    Tool({"xrandr", "--setmonitor", "left", "640/100x1024/200+0+0", "none"});
+    Tool({"xrandr", "--setmonitor", "*right", "640/100x1024/200+640+0", "none"});
+    ASSERT_TRUE(PumpUntil([&] { return backend_->VirtualScreen().left == -640; }))
+        << backend_->VirtualScreen().left << "; " << xtest::Run({"xrandr", "--listactivemonitors"}).out;
+    EXPECT_EQ(backend_->VirtualScreen().right, 640);
+    EXPECT_EQ(backend_->ScreenWidth(), 640);
+
+    // A window on the left monitor, at the program's (-600, 100).
+    Open(1, IRect{-600, 100, -500, 160}, WindowKind::Utility, "Left", 0x00C0FFEE);
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(peer_, x_->NativeWindow(1), DefaultRootWindow(peer_), 0, 0, &rx, &ry, &child);
+    EXPECT_EQ(std::tie(rx, ry), std::make_tuple(40, 100)) << "on the root";
+    EXPECT_EQ(Pixel(-590, 110), 0x00C0FFEEu);
+    EXPECT_EQ(Pixel(10, 10), 0x000102ABu);
+
+    // The pointer: moved by another program, read by us; moved by us, seen by another program.
+    events_.clear();
+    Tool({"xdotool", "mousemove", "50", "120", "click", "1"});
+    PumpFor(50);
+    const Event* down = Last(EventType::ButtonDown);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(std::tie(down->x, down->y), std::make_tuple(-590, 120));
+    int x = 0, y = 0;
+    ASSERT_TRUE(backend_->GetCursorPos(x, y));
+    EXPECT_EQ(std::tie(x, y), std::make_tuple(-590, 120));
+    backend_->SetCursorPos(30, 40);
+    EXPECT_NE(Tool({"xdotool", "getmouselocation"}).out.find("x:670 y:40"), std::string::npos);
+}
+
 // ---- Ending ------------------------------------------------------------------------------------
 
 TEST(X11Process, LostDisplayEndsTheProgramWithinASecond) {
@@ -821,14 +882,17 @@ TEST(X11Process, NoDisplayIsAClearMessageAndStatus2) {
     const xtest::RunResult r = xtest::Run({ExeDir() + "/x11_probe"}, 5000);
     if (saved) setenv("DISPLAY", keep.c_str(), 1);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("DISPLAY"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Set DISPLAY"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("scripts/run"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("headless"), std::string::npos) << "a headless run shows nothing to the user: " << r.err;
     EXPECT_EQ(r.out, "");
 
     setenv("DISPLAY", ":4321", 1);  // a display nobody serves
     const xtest::RunResult r2 = xtest::Run({ExeDir() + "/x11_probe"}, 5000);
     if (saved) setenv("DISPLAY", keep.c_str(), 1); else unsetenv("DISPLAY");
     EXPECT_EQ(r2.status, 2);
-    EXPECT_NE(r2.err.find("cannot open the X display"), std::string::npos) << r2.err;
+    EXPECT_NE(r2.err.find("cannot open the X display ':4321'. Set DISPLAY"), std::string::npos) << r2.err;
+    EXPECT_NE(r2.err.find("scripts/run"), std::string::npos) << r2.err;
 }
 
 }  // namespace

@@ -339,3 +339,6 @@ BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 HWND WINAPI GetClipboardOwner();
 // Platform extension: offers `utf8` as the X PRIMARY selection (middle-click paste).
 void W32SetPrimarySelection(LPCSTR utf8);
+// Platform extension: copies the text of the X PRIMARY selection (UTF-8, null-terminated, cut to
+// `size` bytes) and returns its whole length in bytes; 0 when no program offers text there.
+int W32GetPrimarySelection(LPSTR buffer, int size);

@@ -43,7 +43,8 @@ Backend& GetBackend() {
     } else {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
-            NoDisplay("no display: DISPLAY is not set (set TINTORA_BACKEND=headless for a virtual screen)");
+            NoDisplay("no display: DISPLAY is not set. Set DISPLAY to the X display to use (for example "
+                      "DISPLAY=:0), or run scripts/run for the demonstration on a private display");
         name = "x11";
     }
     auto it = Factories().find(name);
@@ -52,7 +53,10 @@ Backend& GetBackend() {
     if (!current) {
         if (name == "x11") {
             const char* display = std::getenv("DISPLAY");
-            NoDisplay(("cannot open the X display '" + std::string(display ? display : "") + "'").c_str());
+            NoDisplay(("cannot open the X display '" + std::string(display ? display : "") +
+                       "'. Set DISPLAY to a running X server that lets this user in, or run scripts/run for the "
+                       "demonstration on a private display")
+                          .c_str());
         }
         NoDisplay(("the display driver '" + name + "' could not start").c_str());
     }

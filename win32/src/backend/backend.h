@@ -10,6 +10,7 @@
 // native handle per id. All calls are made on the UI thread, except Wake(), which any thread may call.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ struct TopLevelParams {
     WindowKind kind = WindowKind::Normal;
     IRect rect;  // window rectangle in screen coordinates, non-client area included
     bool topmost = false;
+    bool resizable = true;  // false: the user cannot change the size (no sizing border)
     std::string title;  // UTF-8
 };
 
@@ -84,7 +86,19 @@ enum class EventType {
                     // come with their left/right codes (VK_LCONTROL ...), as a low-level hook sees them
     GlobalKeyUp,    // vk
     DisplayLost,    // the connection to the display is gone; the program must end
+    KeyboardState,  // keyboard: the keyboard as it is now, sent whenever the keyboard comes back to the
+                    // program (its window gets the focus, another client's grab of the keyboard ends), so
+                    // that keys pressed or released meanwhile elsewhere are seen
 };
+
+// The keyboard and the pointer buttons as they are: which virtual keys are down (modifiers with
+// both their left/right and their generic codes, mouse buttons as VK_LBUTTON ...), and which lock
+// keys are on.
+struct KeyboardSnapshot {
+    std::bitset<256> down;
+    unsigned locks = 0;  // kLockCaps | kLockNum | kLockScroll
+};
+constexpr unsigned kLockCaps = 1, kLockNum = 2, kLockScroll = 4;
 
 struct Event {
     EventType type = EventType::None;
@@ -98,6 +112,7 @@ struct Event {
     unsigned modifiers = 0;  // bit 0 shift, bit 1 control, bit 2 alt
     IRect rect;
     std::string text;
+    KeyboardSnapshot keyboard;  // KeyboardState
     uint64_t timeMs = 0;
 };
 
@@ -157,6 +172,12 @@ public:
     // Enabling returns false when the driver cannot watch the keyboard at all (on a Wayland
     // session: no picture of the screen to pick from); the low-level keyboard hook then fails.
     virtual bool EnableGlobalKeys(bool enable) = 0;
+    // The keyboard and pointer buttons at this moment, wherever the focus is (GetAsyncKeyState).
+    // False when the display cannot say.
+    virtual bool QueryKeyboard(KeyboardSnapshot& out) {
+        out = KeyboardSnapshot{};
+        return false;
+    }
 
     virtual void Beep(unsigned type) = 0;
 

@@ -702,6 +702,22 @@ LRESULT EditMessage(HWND hwnd, EditState* st, UINT msg, WPARAM wp, LPARAM lp)
         Moved(hwnd, st);
         OfferPrimary(hwnd, st);
         return 0;
+    case WM_MBUTTONDOWN: {
+        // As everywhere on X: a middle click pastes the PRIMARY selection (the text last selected
+        // in any program) where it points, and leaves the clipboard alone.
+        if (GetFocus() != hwnd)
+            SetFocus(hwnd);
+        if (!IsWindow(hwnd) || IsReadOnly(hwnd))
+            return 0;
+        std::string s(size_t(std::max(0, W32GetPrimarySelection(nullptr, 0))), '\0');
+        if (s.empty())
+            return 0;
+        s.resize(size_t(std::clamp(W32GetPrimarySelection(s.data(), int(s.size()) + 1), 0, int(s.size()))));
+        st->m.MoveTo(PosFromX(hwnd, st, GET_X_LPARAM(lp)), false);
+        st->m.BreakTyping();
+        UserReplace(hwnd, st, s, false);
+        return 0;
+    }
     case WM_RBUTTONDOWN:
         if (GetFocus() != hwnd)
             SetFocus(hwnd);

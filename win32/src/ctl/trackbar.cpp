@@ -37,6 +37,7 @@ struct TrackState {
     int dragOffset = 0;   // pointer offset from the thumb's leading edge
     UINT pageCode = 0;    // TB_PAGEUP or TB_PAGEDOWN while paging
     UINT keyCode = 0xFFFF;  // the scroll code of the key held down
+    int wheelCarry = 0;     // wheel rotation short of a whole notch (WHEEL_DELTA)
 };
 
 bool IsVertical(HWND hwnd)
@@ -461,6 +462,20 @@ LRESULT TrackbarMessage(HWND hwnd, TrackState* st, UINT msg, WPARAM wp, LPARAM l
             return DefWindowProcA(hwnd, msg, wp, lp);
         st->keyCode = code;
         Step(hwnd, st, code);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        // Each notch is a line, as the arrow keys move it: forward (away from the user) is
+        // TB_LINEUP, backward TB_LINEDOWN; finer wheels add up to notches. The gesture ends with
+        // TB_ENDTRACK, as a key's release ends it.
+        st->wheelCarry += (short)HIWORD(wp);
+        int notches = st->wheelCarry / WHEEL_DELTA;
+        st->wheelCarry -= notches * WHEEL_DELTA;
+        if (notches == 0)
+            return 0;
+        for (int i = 0; i < std::abs(notches); ++i)
+            Step(hwnd, st, notches > 0 ? TB_LINEUP : TB_LINEDOWN);
+        Notify(hwnd, st, TB_ENDTRACK);
         return 0;
     }
     case WM_KEYUP: {

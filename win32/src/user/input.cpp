@@ -64,6 +64,17 @@ void SetKey(BYTE* table, UINT vk, bool down) {
     pair(VK_MENU, VK_LMENU, VK_RMENU);
 }
 
+// The keyboard as the display reports it now replaces what `table` remembers: keys released while
+// another program had the keyboard come up, keys pressed meanwhile are down, the lock keys take
+// their lights' state. No message is made for any of it: nothing was typed into this program.
+void SyncKeys(BYTE* table, const KeyboardSnapshot& k) {
+    for (int vk = 1; vk < 256; ++vk) table[vk] = BYTE((table[vk] & 0x01) | (k.down.test(size_t(vk)) ? 0x80 : 0));
+    auto lock = [&](int vk, unsigned bit) { table[vk] = BYTE((table[vk] & 0x80) | ((k.locks & bit) ? 0x01 : 0)); };
+    lock(VK_CAPITAL, kLockCaps);
+    lock(VK_NUMLOCK, kLockNum);
+    lock(VK_SCROLL, kLockScroll);
+}
+
 // The deepest window under `pt` (screen) inside `w`, which contains it. Null when everything
 // there is transparent.
 Wnd* Descend(Wnd* w, POINT pt, int& hit) {
@@ -285,6 +296,7 @@ void ConvertEvent(const Event& e) {
     case EventType::KeyDown:
     case EventType::KeyUp: ConvertKey(e); break;
     case EventType::Char: ConvertChar(e); break;
+    case EventType::KeyboardState: SyncKeys(S().keyState, e.keyboard); break;
     default: break;
     }
 }
@@ -308,6 +320,12 @@ void HandleEvent(Event& e) {
         if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp)
             SetKey(S().asyncKeys, e.button == 3 ? VK_RBUTTON : e.button == 2 ? VK_MBUTTON : VK_LBUTTON,
                    e.type == EventType::ButtonDown);
+        Raw().push_back(e);
+        break;
+    case EventType::KeyboardState:
+        // The asynchronous state is the keyboard's now; the one of retrieved messages changes in
+        // turn with the key messages queued before.
+        SyncKeys(S().asyncKeys, e.keyboard);
         Raw().push_back(e);
         break;
     case EventType::GlobalKeyDown:
@@ -596,7 +614,12 @@ SHORT WINAPI GetKeyState(int vk) {
     return SHORT(((b & 0x80) ? 0x8000 : 0) | (b & 0x01));
 }
 
-SHORT WINAPI GetAsyncKeyState(int vk) { return SHORT((S().asyncKeys[vk & 0xFF] & 0x80) ? 0x8000 : 0); }
+// The key as it is at this moment, wherever the keyboard focus is.
+SHORT WINAPI GetAsyncKeyState(int vk) {
+    KeyboardSnapshot k;
+    if (HasBackend() && GetBackend().QueryKeyboard(k)) return SHORT(k.down.test(size_t(vk & 0xFF)) ? 0x8000 : 0);
+    return SHORT((S().asyncKeys[vk & 0xFF] & 0x80) ? 0x8000 : 0);
+}
 
 BOOL WINAPI GetKeyboardState(BYTE* out) {
     if (!out) return FALSE;

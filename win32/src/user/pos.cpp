@@ -137,6 +137,7 @@ void EnsureNative(Wnd* w) {
     p.kind = KindOf(w);
     p.rect = IRect{w->window.left, w->window.top, w->window.right, w->window.bottom};
     p.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+    p.resizable = (w->style & WS_THICKFRAME) != 0;
     p.title = w->text;
     w->native = GetBackend().CreateTopLevel(p);
     // The pixels come with the first drawing (GetDC, BeginPaint): a top-level that stays hidden,

@@ -4,6 +4,8 @@
 
 #include "gdi/object.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -288,3 +290,14 @@ BOOL WINAPI IsClipboardFormatAvailable(UINT format) {
 HWND WINAPI GetClipboardOwner() { return S().clipOwner && IsWindow(S().clipOwner) ? S().clipOwner : nullptr; }
 
 void W32SetPrimarySelection(LPCSTR utf8) { GetBackend().SetClipboardText(utf8 ? utf8 : "", true); }
+
+int W32GetPrimarySelection(LPSTR buffer, int size) {
+    std::string text;
+    if (!GetBackend().GetClipboardText(text, true)) text.clear();
+    if (buffer && size > 0) {
+        const size_t n = std::min(text.size(), size_t(size - 1));
+        std::copy_n(text.data(), n, buffer);
+        buffer[n] = '\0';
+    }
+    return int(std::min<size_t>(text.size(), INT_MAX));
+}

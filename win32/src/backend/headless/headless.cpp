@@ -148,6 +148,11 @@ public:
         globalKeys_ = e;
         return true;
     }
+    bool QueryKeyboard(KeyboardSnapshot& out) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        out = keyboard_;
+        return true;
+    }
     void Beep(unsigned type) override {
         lastBeep_ = type;
         ++beeps_;
@@ -229,6 +234,22 @@ public:
     void SetNow(uint64_t t) { virtualNow_ = t; }
     bool ClockTaken() const { return clockTaken_; }
     bool GlobalKeysOn() const { return globalKeys_; }
+    // The physical keyboard, changed as the test presses keys, wherever they go.
+    void SetPhysical(UINT vk, bool down) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto& d = keyboard_.down;
+        d.set(vk & 0xFF, down);
+        auto pair = [&](UINT generic, UINT left, UINT right) {
+            if (vk == generic) d.set(left, down);
+            if (vk == generic || vk == left || vk == right) d.set(generic, d.test(left) || d.test(right));
+        };
+        pair(VK_SHIFT, VK_LSHIFT, VK_RSHIFT);
+        pair(VK_CONTROL, VK_LCONTROL, VK_RCONTROL);
+        pair(VK_MENU, VK_LMENU, VK_RMENU);
+        if (down && vk == VK_CAPITAL) keyboard_.locks ^= kLockCaps;
+        if (down && vk == VK_NUMLOCK) keyboard_.locks ^= kLockNum;
+        if (down && vk == VK_SCROLL) keyboard_.locks ^= kLockScroll;
+    }
     void PostIdle(std::function<void()> f) { idle_.push_back(std::move(f)); }
     bool RunIdleStep() {
         if (idle_.empty()) return false;
@@ -271,6 +292,7 @@ private:
     std::atomic<bool> clockTaken_{false};  // NowMs is read by posting threads too
     std::atomic<uint64_t> virtualNow_{0};
     bool globalKeys_ = false;
+    KeyboardSnapshot keyboard_;
     std::string clipboard_, primary_;
     std::deque<std::function<void()>> idle_;
 };
@@ -337,6 +359,7 @@ void MovePointer(int x, int y) {
 
 void Button(int button, bool down) {
     auto& b = H();
+    b.SetPhysical(button == 3 ? VK_RBUTTON : button == 2 ? VK_MBUTTON : VK_LBUTTON, down);
     Event e;
     e.type = down ? EventType::ButtonDown : EventType::ButtonUp;
     e.x = b.px_;
@@ -351,6 +374,16 @@ void Click(int x, int y, int button) {
     Button(button, false);
 }
 
+void Wheel(int delta) {
+    auto& b = H();
+    Event e;
+    e.type = EventType::Wheel;
+    e.x = b.px_;
+    e.y = b.py_;
+    e.delta = delta;
+    b.Push(e);
+}
+
 void DoubleClick(int x, int y) {
     Click(x, y);
     Click(x, y);
@@ -358,6 +391,7 @@ void DoubleClick(int x, int y) {
 
 void GlobalKey(UINT vk, bool down) {
     auto& b = H();
+    b.SetPhysical(vk, down);
     if (!b.GlobalKeysOn()) return;  // nobody listens to keys of other programs
     Event e;
     e.type = down ? EventType::GlobalKeyDown : EventType::GlobalKeyUp;
@@ -369,6 +403,7 @@ void Key(UINT vk, bool down) {
     // A low-level hook sees the modifiers with their left/right codes, as on a real keyboard.
     UINT global = vk == VK_CONTROL ? VK_LCONTROL : vk == VK_SHIFT ? VK_LSHIFT : vk == VK_MENU ? VK_LMENU : vk;
     GlobalKey(global, down);
+    H().SetPhysical(vk, down);
     Event e;
     e.type = down ? EventType::KeyDown : EventType::KeyUp;
     e.vk = vk;
@@ -383,6 +418,35 @@ void Tap(UINT vk) {
 void KeyChord(std::initializer_list<UINT> vks) {
     for (UINT vk : vks) Key(vk, true);
     for (auto it = std::rbegin(vks); it != std::rend(vks); ++it) Key(*it, false);
+}
+
+void FocusAway() {
+    auto& b = H();
+    if (!b.focus_) return;
+    Event e;
+    e.type = EventType::FocusOut;
+    e.window = b.focus_;
+    b.focus_ = 0;
+    b.Push(e);
+}
+
+void KeyboardBack() {
+    auto& b = H();
+    Event e;
+    e.type = EventType::KeyboardState;
+    e.window = b.focus_;
+    b.QueryKeyboard(e.keyboard);
+    b.Push(e);
+}
+
+void FocusBack(HWND top) {
+    auto& b = H();
+    Event e;
+    e.type = EventType::FocusIn;
+    e.window = reinterpret_cast<uintptr_t>(top);
+    b.focus_ = e.window;
+    b.Push(e);
+    KeyboardBack();
 }
 
 void Type(const std::string& utf8) {

@@ -1,6 +1,7 @@
 // The X11 display driver: connection, error handling, top-level windows, presenting and the event
 // loop. See x11_backend.h for how the parts fit together.
 #include "backend/x11/x11_backend.h"
+#include "backend/x11/x11_convert.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
@@ -301,20 +302,28 @@ void X11Backend::UpdateScreenInfo() {
         screenW_ = DisplayWidth(dpy_, screen_);
         screenH_ = DisplayHeight(dpy_, screen_);
     }
-    primary_ = IRect{0, 0, screenW_, screenH_};
+    std::vector<Monitor> list;
     if (randr15_) {
         int n = 0;
         XRRMonitorInfo* monitors = XRRGetMonitors(dpy_, root_, True, &n);
-        if (monitors && n > 0) {
-            int pick = 0;
-            for (int i = 0; i < n; ++i)
-                if (monitors[i].primary) pick = i;
-            const XRRMonitorInfo& m = monitors[pick];
-            if (m.width > 0 && m.height > 0) primary_ = IRect{m.x, m.y, m.x + m.width, m.y + m.height};
-        }
+        for (int i = 0; monitors && i < n; ++i)
+            list.push_back(Monitor{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height,
+                                   monitors[i].primary != 0});
         if (monitors) XRRFreeMonitors(monitors);
     }
+    const IRect before = primary_;
+    primary_ = PrimaryMonitor(list, screenW_, screenH_);
     screenDirty_ = false;
+    if (primary_.left != before.left || primary_.top != before.top) {
+        // The origin moved: every window is somewhere else in the program's coordinates.
+        for (auto& [id, win] : wins_) {
+            Event e;
+            e.type = EventType::Configure;
+            e.window = id;
+            e.rect = win->rect;
+            Push(e);
+        }
+    }
 }
 
 int X11Backend::ScreenWidth() {
@@ -329,7 +338,23 @@ int X11Backend::ScreenHeight() {
 
 IRect X11Backend::VirtualScreen() {
     if (screenDirty_) UpdateScreenInfo();
-    return IRect{0, 0, screenW_, screenH_};
+    return ToOurs(IRect{0, 0, screenW_, screenH_});
+}
+
+// Root and program coordinates differ by the primary monitor's place on the root.
+X11Backend::Offset X11Backend::Origin() {
+    if (screenDirty_) UpdateScreenInfo();
+    return Offset{primary_.left, primary_.top};
+}
+
+IRect X11Backend::ToOurs(IRect r) {
+    const Offset o = Origin();
+    return IRect{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
+}
+
+IRect X11Backend::ToRoot(IRect r) {
+    const Offset o = Origin();
+    return IRect{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
 }
 
 int X11Backend::BitsPerPixel() { return depth_ >= 24 ? 32 : depth_; }
@@ -343,12 +368,12 @@ bool X11Backend::ReadRoot(const IRect& r, uint32_t* out) {
     if (rw <= 0 || rh <= 0) return true;
     std::fill(out, out + size_t(rw) * rh, 0u);
     if (lost_) return false;
-    if (screenDirty_) UpdateScreenInfo();
     // A read reaching past the screen fails as a whole (BadMatch): read the part on the screen only.
-    const IRect c = Intersect(r, IRect{0, 0, screenW_, screenH_});
+    const IRect c = Intersect(r, VirtualScreen());
     if (Empty(c)) return true;
-    XImage* img = XGetImage(dpy_, root_, c.left, c.top, unsigned(c.right - c.left), unsigned(c.bottom - c.top),
-                            AllPlanes, ZPixmap);
+    const IRect onRoot = ToRoot(c);
+    XImage* img = XGetImage(dpy_, root_, onRoot.left, onRoot.top, unsigned(c.right - c.left),
+                            unsigned(c.bottom - c.top), AllPlanes, ZPixmap);
     if (!img) {
         screenDirty_ = true;  // the screen may have changed size
         return false;
@@ -380,7 +405,7 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
     if (lost_ || Find(p.id)) return false;
     auto w = std::make_unique<Win>();
     w->id = p.id;
-    w->rect = p.rect;
+    w->rect = ToRoot(p.rect);
     w->topmost = p.topmost;
     w->overrideRedirect =
         p.kind == WindowKind::Utility || p.kind == WindowKind::PopupMenu || p.kind == WindowKind::Tooltip;
@@ -395,25 +420,20 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
     a.event_mask = kWindowEvents;
     const unsigned width = unsigned(std::max(1, p.rect.right - p.rect.left));
     const unsigned height = unsigned(std::max(1, p.rect.bottom - p.rect.top));
-    w->xid = XCreateWindow(dpy_, root_, p.rect.left, p.rect.top, width, height, 0, depth_, InputOutput, visual_,
+    w->xid = XCreateWindow(dpy_, root_, w->rect.left, w->rect.top, width, height, 0, depth_, InputOutput, visual_,
                            CWBackPixmap | CWBorderPixel | CWBitGravity | CWColormap | CWOverrideRedirect | CWEventMask,
                            &a);
     if (!w->xid) return false;
 
-    XSizeHints* size = XAllocSizeHints();
-    size->flags = USPosition | PPosition | USSize | PSize;
-    size->x = p.rect.left;
-    size->y = p.rect.top;
-    size->width = int(width);
-    size->height = int(height);
+    w->fixedSize = !p.resizable && !w->overrideRedirect;
+    SetSizeHints(*w, true);
     XWMHints* hints = XAllocWMHints();
     hints->flags = InputHint | StateHint;
     hints->input = True;
     hints->initial_state = NormalState;
     char resName[] = "tintora", resClass[] = "Tintora";
     XClassHint cls{resName, resClass};
-    Xutf8SetWMProperties(dpy_, w->xid, p.title.c_str(), p.title.c_str(), nullptr, 0, size, hints, &cls);
-    XFree(size);
+    Xutf8SetWMProperties(dpy_, w->xid, p.title.c_str(), p.title.c_str(), nullptr, 0, nullptr, hints, &cls);
     XFree(hints);
     const auto* title = reinterpret_cast<const unsigned char*>(p.title.data());
     XChangeProperty(dpy_, w->xid, atoms_._NET_WM_NAME, atoms_.UTF8_STRING, 8, PropModeReplace, title,
@@ -449,6 +469,26 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
     byXid_[w->xid] = w.get();
     wins_[p.id] = std::move(w);
     return true;
+}
+
+// WM_NORMAL_HINTS: where the window is and how big, placed by the program; a window the user cannot
+// resize has its size as both minimum and maximum, so that no window manager stretches or maximises
+// it.
+void X11Backend::SetSizeHints(Win& w, bool position) {
+    XSizeHints* size = XAllocSizeHints();
+    const int width = std::max(1, w.rect.right - w.rect.left), height = std::max(1, w.rect.bottom - w.rect.top);
+    size->flags = USSize | PSize | (position ? USPosition | PPosition : 0);
+    size->x = w.rect.left;
+    size->y = w.rect.top;
+    size->width = width;
+    size->height = height;
+    if (w.fixedSize) {
+        size->flags |= PMinSize | PMaxSize;
+        size->min_width = size->max_width = width;
+        size->min_height = size->max_height = height;
+    }
+    XSetWMNormalHints(dpy_, w.xid, size);
+    XFree(size);
 }
 
 bool X11Backend::EnsureIc(Win& w) {
@@ -566,11 +606,14 @@ void X11Backend::ShowTopLevel(uintptr_t id, bool show) {
     XFlush(dpy_);
 }
 
-void X11Backend::MoveTopLevel(uintptr_t id, const IRect& r) {
+void X11Backend::MoveTopLevel(uintptr_t id, const IRect& screenRect) {
     Win* w = Find(id);
     if (!w || lost_) return;
+    const IRect r = ToRoot(screenRect);
     if (Same(r, w->rect) && w->moves.empty()) return;
+    const bool resized = r.right - r.left != w->rect.right - w->rect.left || r.bottom - r.top != w->rect.bottom - w->rect.top;
     w->rect = r;
+    if (resized && w->fixedSize) SetSizeHints(*w, false);  // the new size is the only one allowed
     w->moves.push_back(r);
     if (w->moves.size() > 8) w->moves.pop_front();
     XMoveResizeWindow(dpy_, w->xid, r.left, r.top, unsigned(std::max(1, r.right - r.left)),
@@ -719,7 +762,8 @@ bool X11Backend::BeginMoveDrag(uintptr_t id, int x, int y) {
     if (!w || lost_ || w->overrideRedirect || !WmSupports(atoms_._NET_WM_MOVERESIZE)) return false;
     // The window manager must be able to grab the pointer: give up our (implicit) grab first.
     XUngrabPointer(dpy_, CurrentTime);
-    SendRootMessage(w->xid, atoms_._NET_WM_MOVERESIZE, x, y, kMoveResizeMove, 1 /* left button */,
+    const Offset o = Origin();
+    SendRootMessage(w->xid, atoms_._NET_WM_MOVERESIZE, x + o.x, y + o.y, kMoveResizeMove, 1 /* left button */,
                     kSourceApplication);
     XFlush(dpy_);
     return true;
@@ -876,6 +920,25 @@ void X11Backend::Present(uintptr_t id, const Surface& surface, const IRect& dirt
 
 void X11Backend::Push(Event e) {
     if (!e.timeMs) e.timeMs = NowMs();
+    // The server speaks root coordinates, the platform its own (see Origin).
+    switch (e.type) {
+    case EventType::Configure: e.rect = ToOurs(e.rect); break;
+    case EventType::PointerMove:
+    case EventType::ButtonDown:
+    case EventType::ButtonUp:
+    case EventType::Wheel:
+    case EventType::KeyDown:
+    case EventType::KeyUp:
+    case EventType::Char:
+    case EventType::Enter:
+    case EventType::Leave: {
+        const Offset o = Origin();
+        e.x -= o.x;
+        e.y -= o.y;
+        break;
+    }
+    default: break;
+    }
     queue_.push_back(std::move(e));
 }
 
@@ -1166,16 +1229,24 @@ void X11Backend::Dispatch(XEvent& ev) {
     case kXFocusIn:
     case kXFocusOut: {
         const XFocusChangeEvent& f = ev.xfocus;
-        // Grabs (a window manager moving a window, a key binding) are not focus changes.
-        if (f.mode == NotifyGrab || f.mode == NotifyUngrab) break;
         if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone ||
             f.detail == NotifyInferior)
             break;
+        // Grabs (a window manager moving a window, a key binding) are not focus changes. But the keys
+        // released during a grab went to its owner: when it ends, the keyboard is read afresh.
+        if (f.mode == NotifyGrab) break;
+        if (f.mode == NotifyUngrab) {
+            if (ev.type == kXFocusIn && focused_ == w->id) OnKeyboardBack(w->id);
+            break;
+        }
         if (ev.type == kXFocusIn) {
             if (focused_ == w->id) break;
             focused_ = w->id;
             if (w->ic) XSetICFocus(w->ic);
             e.type = EventType::FocusIn;
+            Push(e);
+            OnKeyboardBack(w->id);
+            break;
         } else {
             if (focused_ != w->id) break;
             focused_ = 0;

@@ -73,6 +73,7 @@ public:
     bool GetClipboardText(std::string& utf8, bool primary) override;
 
     bool EnableGlobalKeys(bool enable) override;
+    bool QueryKeyboard(KeyboardSnapshot& out) override;
     void Beep(unsigned type) override;
 
     bool PollEvent(Event& e) override;
@@ -106,6 +107,7 @@ private:
         std::deque<IRect> moves;  // rectangles requested and not yet confirmed by the server
         bool overrideRedirect = false;
         bool topmost = false;
+        bool fixedSize = false;   // WM_NORMAL_HINTS pin the size: minimum = maximum
         bool wantMapped = false;  // the platform shows it
         bool mapped = false;      // MapNotify seen, no UnmapNotify since
         bool iconic = false;
@@ -158,8 +160,17 @@ private:
     // pixels have our layout (0x00RRGGBB words, no row padding).
     bool CreateSegment(ShmImage& img, int width, int height, bool nativeOnly);
     void OnConfigure(Win& w, const XConfigureEvent& ev);
+    void SetSizeHints(Win& w, bool position);
     long ReadWmState(Window xid);
     void UpdateScreenInfo();
+    // The program's screen coordinates have the primary monitor's top-left at (0, 0); the server's
+    // are the root's. Origin is where the program's (0, 0) lies on the root.
+    struct Offset {
+        int x, y;
+    };
+    Offset Origin();
+    IRect ToOurs(IRect rootRect);
+    IRect ToRoot(IRect screenRect);
 
     // Wayland sessions (x11_overlay.cpp): while the keyboard is watched, a screenshot from the
     // desktop portal covers the screen in a window of ours; the screen reads from that picture
@@ -183,6 +194,8 @@ private:
     void OnKey(Win& w, XKeyEvent& ev, bool press);
     void OnRawKey(XGenericEventCookie& cookie);
     void PushGlobalKey(unsigned keycode, bool press);
+    void OnKeyboardBack(uintptr_t id);
+    bool ReadKeyboard(KeyboardSnapshot& out, std::bitset<256>& keymap);
     unsigned VkOfKeycode(unsigned keycode, unsigned state);
     Cursor CursorFor(const CursorImage* cursor);
     void OpenInputMethod();
@@ -228,7 +241,7 @@ private:
     std::unique_ptr<Frozen> frozen_;
 
     int screenW_ = 0, screenH_ = 0;
-    IRect primary_;
+    IRect primary_;  // on the root
     bool screenDirty_ = true;
 
     XIM im_ = nullptr;

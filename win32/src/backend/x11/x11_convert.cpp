@@ -131,4 +131,14 @@ std::string Latin1ToUtf8(const std::string& latin1) {
     return out;
 }
 
+IRect PrimaryMonitor(const std::vector<Monitor>& monitors, int rootWidth, int rootHeight) {
+    const Monitor* pick = nullptr;
+    for (const Monitor& m : monitors) {
+        if (m.width <= 0 || m.height <= 0) continue;
+        if (!pick || (m.primary && !pick->primary)) pick = &m;
+    }
+    if (!pick) return IRect{0, 0, rootWidth, rootHeight};
+    return IRect{pick->x, pick->y, pick->x + pick->width, pick->y + pick->height};
+}
+
 }  // namespace w32::x11

@@ -2,6 +2,8 @@
 // encodings of the selections. Free of Xlib so that they are checked without a display.
 #pragma once
 
+#include "backend/backend.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,5 +31,17 @@ bool CursorMasksToXBitmaps(int width, int height, const std::vector<uint8_t>& an
 // UTF-8 bytes are taken one at a time as Latin-1.
 std::string Utf8ToLatin1(const std::string& utf8);
 std::string Latin1ToUtf8(const std::string& latin1);
+
+// A monitor as RandR lists it, in root coordinates.
+struct Monitor {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool primary = false;
+};
+
+// The program's screen coordinates put the primary monitor's top-left at (0, 0), whatever its place
+// on the root; the other monitors may have negative coordinates. Returns the primary monitor's
+// rectangle on the root: the one RandR marks primary, else the first, else (no monitors, or only
+// empty ones) the whole root. A root point is the program's point plus this rectangle's top-left.
+IRect PrimaryMonitor(const std::vector<Monitor>& monitors, int rootWidth, int rootHeight);
 
 }  // namespace w32::x11

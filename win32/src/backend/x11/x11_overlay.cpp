@@ -147,14 +147,18 @@ bool X11Backend::ReadFrozen(const IRect& r, uint32_t* out) {
     std::fill(out, out + size_t(rw) * size_t(rh), 0u);
     const Frozen& f = *frozen_;
     const Picture& pic = f.picture;
-    // Outside the screen stays black, as when the root is read.
-    const int left = std::max(r.left, 0), top = std::max(r.top, 0);
-    const int right = std::min(r.right, f.screenW), bottom = std::min(r.bottom, f.screenH);
+    // The picture covers the root; our coordinates put the primary monitor at (0, 0), so a point
+    // of ours lies at (x + o.x, y + o.y) on the root. Outside the screen stays black, as when the
+    // root is read.
+    const Offset o = Origin();
+    const int left = std::max(r.left, -o.x), top = std::max(r.top, -o.y);
+    const int right = std::min(r.right, f.screenW - o.x), bottom = std::min(r.bottom, f.screenH - o.y);
     for (int y = top; y < bottom; ++y) {
         const uint32_t* src =
-            pic.pixels.data() + size_t(ScreenToPicture(y, f.screenH, pic.height)) * size_t(pic.width);
+            pic.pixels.data() + size_t(ScreenToPicture(y + o.y, f.screenH, pic.height)) * size_t(pic.width);
         uint32_t* dst = out + size_t(y - r.top) * size_t(rw);
-        for (int x = left; x < right; ++x) dst[x - r.left] = src[ScreenToPicture(x, f.screenW, pic.width)];
+        for (int x = left; x < right; ++x)
+            dst[x - r.left] = src[ScreenToPicture(x + o.x, f.screenW, pic.width)];
     }
     // Our windows on the screen lie above the picture window: those parts read from the server.
     for (const auto& [id, w] : wins_) {
