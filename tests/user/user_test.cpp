@@ -184,6 +184,38 @@ TEST_F(UserTest, FocusPassesDirectlyBetweenWindowsOnActivationAndDestruction) {
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// Overlapping siblings: a window whose painting is clipped by its siblings (WS_CLIPSIBLINGS) is
+// asked to paint only what it shows, and raising it invalidates only what the sibling above it
+// covered; without the style raising it changes nothing on the screen, so nothing is invalidated.
+TEST_F(UserTest, RaisingAnOverlappedSiblingInvalidatesWhatItUncovers) {
+    for (DWORD clip : {DWORD(WS_CLIPSIBLINGS), DWORD(0)}) {
+        HWND parent = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                                      nullptr, nullptr);
+        auto child = [&](int x, int y, int cx, int cy) {
+            return CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE | clip, x, y, cx, cy, parent, nullptr,
+                                   nullptr, nullptr);
+        };
+        HWND above = child(0, 0, 120, 40), below = child(30, 20, 60, 40);
+        SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        UpdateWindow(parent);
+        g_paints.clear();
+        InvalidateRect(below, nullptr, FALSE);
+        UpdateWindow(below);
+        ASSERT_EQ(g_paints.size(), 1u) << clip;
+        RECT shown = clip ? RECT{0, 20, 60, 40} : RECT{0, 0, 60, 40};
+        EXPECT_TRUE(EqualRect(&g_paints[0], &shown)) << clip << " painted " << g_paints[0].left << ","
+                                                     << g_paints[0].top << "-" << g_paints[0].right << ","
+                                                     << g_paints[0].bottom;
+        SetWindowPos(below, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RECT upd{}, covered = clip ? RECT{0, 0, 60, 20} : RECT{};
+        GetUpdateRect(below, &upd, FALSE);
+        EXPECT_TRUE(EqualRect(&upd, &covered)) << clip;
+        EXPECT_FALSE(GetUpdateRect(above, nullptr, FALSE)) << clip;
+        EXPECT_FALSE(GetUpdateRect(parent, nullptr, FALSE)) << clip;
+        DestroyWindow(parent);
+    }
+}
+
 TEST_F(UserTest, CbtHookSeesTheWindowBeforeNcCreate) {
     static HWND seen = nullptr;
     static size_t logSizeAtHook = 99;
