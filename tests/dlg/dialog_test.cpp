@@ -749,6 +749,44 @@ TEST_F(Dialogs, InitialFocusIsTheFirstTabStopEvenAfterAClickInInitDialog) {
     EXPECT_EQ(g_log.clicks(IDOK), 1);
 }
 
+namespace {
+
+// WM_INITDIALOG focuses the control lParam names (lParam > 0) or clicks radio button -lParam, then
+// returns FALSE.
+INT_PTR CALLBACK focusingInitProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        if (lp > 0)
+            SetFocus(GetDlgItem(hDlg, int(lp)));
+        else
+            SendDlgItemMessageA(hDlg, int(-lp), BM_CLICK, 0, 0);
+        return FALSE;
+    case WM_COMMAND: g_log.commands.emplace_back(LOWORD(wp), HIWORD(wp)); return TRUE;
+    default: return FALSE;
+    }
+}
+
+}  // namespace
+
+// WM_INITDIALOG returning FALSE: the focus is where the procedure put it, and the first tab stop
+// (the edit) never had it meanwhile.
+TEST_F(Dialogs, InitDialogReturningFalseLeavesTheFocusToTheProcedure) {
+    struct Case {
+        LPARAM action;
+        int focus;
+    } const cases[] = {{1003, 1003}, {-1005, 1005}};
+    for (const Case& c : cases) {
+        g_log.commands.clear();
+        HWND dlg = CreateDialogParamA(self(), MAKEINTRESOURCEA(100), nullptr, focusingInitProc, c.action);
+        ASSERT_NE(dlg, nullptr);
+        ShowWindow(dlg, SW_SHOWNORMAL);
+        pump(dlg);
+        EXPECT_EQ(focusId(), c.focus) << c.action;
+        for (auto [id, code] : g_log.commands) EXPECT_FALSE(id == 1001 && code == EN_SETFOCUS) << c.action;
+        DestroyWindow(dlg);
+    }
+}
+
 // The control that had the focus gets it back when the dialog is reactivated: after a message box
 // or a modal dialog over it closes (also when its owner was disabled before the modal window was
 // created, as a framework's modal loop does), and after another window was active.

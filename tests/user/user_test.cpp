@@ -125,6 +125,97 @@ TEST_F(UserTest, MessageOrderOfCreateShowActivateDestroy) {
     EXPECT_EQ(SetTimer(w, 1, 10, nullptr), 0u);
 }
 
+// The focus changes hands in one step: WM_KILLFOCUS names the window receiving it and WM_SETFOCUS
+// the one losing it, also across an activation (after the WM_ACTIVATE pair) and when a focused
+// child is destroyed (hidden first, the focus goes to its parent). An owner is deactivated only
+// after its owned windows are gone.
+TEST_F(UserTest, FocusPassesDirectlyBetweenWindowsOnActivationAndDestruction) {
+    auto popup = [](HWND owner) {
+        return CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, owner, nullptr, nullptr,
+                               nullptr);
+    };
+    HWND main = popup(nullptr);
+    HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, main, nullptr, nullptr,
+                                 nullptr);
+    SetFocus(child);
+    auto focusMessages = [] {
+        std::vector<Rec> out;
+        for (const Rec& r : g_log) {
+            if (r.msg == WM_KILLFOCUS || r.msg == WM_SETFOCUS || r.msg == WM_ACTIVATE || r.msg == WM_SHOWWINDOW ||
+                r.msg == WM_DESTROY)
+                out.push_back(r);
+        }
+        g_log.clear();
+        return out;
+    };
+    auto expect = [](const std::vector<Rec>& got, std::vector<Rec> want, const char* step) {
+        ASSERT_EQ(got.size(), want.size()) << step;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].hwnd, want[i].hwnd) << step << " #" << i;
+            EXPECT_EQ(got[i].msg, want[i].msg) << step << " #" << i;
+            if (want[i].msg != WM_ACTIVATE) {
+                EXPECT_EQ(got[i].wp, want[i].wp) << step << " #" << i;
+            }
+        }
+    };
+    g_log.clear();
+    HWND owned = popup(main);
+    expect(focusMessages(),
+           {{owned, WM_SHOWWINDOW, TRUE, 0}, {main, WM_ACTIVATE, 0, 0}, {owned, WM_ACTIVATE, 0, 0},
+            {child, WM_KILLFOCUS, WPARAM(owned), 0}, {owned, WM_SETFOCUS, WPARAM(child), 0}},
+           "owned window shown");
+    SetFocus(child);
+    expect(focusMessages(),
+           {{owned, WM_ACTIVATE, 0, 0}, {main, WM_ACTIVATE, 0, 0}, {owned, WM_KILLFOCUS, WPARAM(main), 0},
+            {main, WM_SETFOCUS, WPARAM(owned), 0}, {main, WM_KILLFOCUS, WPARAM(child), 0},
+            {child, WM_SETFOCUS, WPARAM(main), 0}},
+           "SetFocus into the inactive owner");
+    DestroyWindow(child);
+    expect(focusMessages(),
+           {{child, WM_SHOWWINDOW, FALSE, 0}, {child, WM_KILLFOCUS, WPARAM(main), 0},
+            {main, WM_SETFOCUS, WPARAM(child), 0}, {child, WM_DESTROY, 0, 0}},
+           "focused child destroyed");
+    EXPECT_EQ(GetFocus(), main);
+    DestroyWindow(main);
+    expect(focusMessages(),
+           {{owned, WM_DESTROY, 0, 0}, {main, WM_ACTIVATE, 0, 0},
+            {main, WM_KILLFOCUS, 0, 0}, {main, WM_DESTROY, 0, 0}},
+           "owner destroyed");
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+// Overlapping siblings: a window whose painting is clipped by its siblings (WS_CLIPSIBLINGS) is
+// asked to paint only what it shows, and raising it invalidates only what the sibling above it
+// covered; without the style raising it changes nothing on the screen, so nothing is invalidated.
+TEST_F(UserTest, RaisingAnOverlappedSiblingInvalidatesWhatItUncovers) {
+    for (DWORD clip : {DWORD(WS_CLIPSIBLINGS), DWORD(0)}) {
+        HWND parent = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                                      nullptr, nullptr);
+        auto child = [&](int x, int y, int cx, int cy) {
+            return CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE | clip, x, y, cx, cy, parent, nullptr,
+                                   nullptr, nullptr);
+        };
+        HWND above = child(0, 0, 120, 40), below = child(30, 20, 60, 40);
+        SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        UpdateWindow(parent);
+        g_paints.clear();
+        InvalidateRect(below, nullptr, FALSE);
+        UpdateWindow(below);
+        ASSERT_EQ(g_paints.size(), 1u) << clip;
+        RECT shown = clip ? RECT{0, 20, 60, 40} : RECT{0, 0, 60, 40};
+        EXPECT_TRUE(EqualRect(&g_paints[0], &shown)) << clip << " painted " << g_paints[0].left << ","
+                                                     << g_paints[0].top << "-" << g_paints[0].right << ","
+                                                     << g_paints[0].bottom;
+        SetWindowPos(below, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RECT upd{}, covered = clip ? RECT{0, 0, 60, 20} : RECT{};
+        GetUpdateRect(below, &upd, FALSE);
+        EXPECT_TRUE(EqualRect(&upd, &covered)) << clip;
+        EXPECT_FALSE(GetUpdateRect(above, nullptr, FALSE)) << clip;
+        EXPECT_FALSE(GetUpdateRect(parent, nullptr, FALSE)) << clip;
+        DestroyWindow(parent);
+    }
+}
+
 TEST_F(UserTest, CbtHookSeesTheWindowBeforeNcCreate) {
     static HWND seen = nullptr;
     static size_t logSizeAtHook = 99;

@@ -446,7 +446,10 @@ HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND par
     }
 
     HWND first = FirstTabItem(hDlg);
-    if (SendMessageA(hDlg, WM_INITDIALOG, (WPARAM)first, param)) {
+    state->initializing = true;
+    LRESULT setDefaultFocus = SendMessageA(hDlg, WM_INITDIALOG, (WPARAM)first, param);
+    if (DialogState* s1 = FindState(hDlg)) s1->initializing = false;
+    if (setDefaultFocus) {
         if (!IsWindow(hDlg)) return nullptr;
         // The procedure may have changed the controls: take the first tab stop now.
         first = FirstTabItem(hDlg);
@@ -464,6 +467,9 @@ void Dismiss(HWND hDlg, DialogState* st) {
     if (st->ownerDisabled && IsWindow(st->owner)) EnableWindow(st->owner, TRUE);
     st->ownerDisabled = false;
     if (!IsWindow(hDlg) || !IsWindowVisible(hDlg)) return;
+    // A control's focus goes to the dialog itself, so that the control loses it before the
+    // dialog hides and the window activated next names the dialog.
+    if (st->ended && IsChild(hDlg, GetFocus())) SetFocus(hDlg);
     bool wasActive = GetActiveWindow() == hDlg;
     SetWindowPos(hDlg, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     HWND owner = st->owner ? st->owner : GetWindow(hDlg, GW_OWNER);
@@ -631,6 +637,13 @@ void fromPointer(LPCDLGTEMPLATEA tmpl, TemplateSource& src) {
     }
 }
 
+// An owner handle that names no window: the function fails with zero, not -1, as documented.
+bool badOwner(HWND parent) {
+    if (!parent || IsWindow(parent)) return false;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return true;
+}
+
 HWND modalOwner(HWND parent) {
     if (!parent) return nullptr;
     HWND root = GetAncestor(parent, GA_ROOT);
@@ -662,6 +675,7 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTe
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
                                LPARAM dwInitParam) {
     TemplateSource src;
+    if (badOwner(hWndParent)) return 0;
     if (!fromName(hInstance, lpTemplateName, src)) return -1;
     HWND owner = modalOwner(hWndParent);
     HWND hDlg = CreateFromTemplate(hInstance, src.data, src.size, owner, lpDialogFunc, dwInitParam, true, src.init,
@@ -676,6 +690,7 @@ INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDia
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
+    if (badOwner(hWndParent)) return 0;
     TemplateSource src;
     fromPointer(hDialogTemplate, src);
     HWND owner = modalOwner(hWndParent);
@@ -722,6 +737,8 @@ bool returnsDirectly(UINT msg) {
 }
 
 void restoreFocus(HWND hDlg, DialogState* st) {
+    // While WM_INITDIALOG runs the focus is the procedure's; once the dialog ends it stays on it.
+    if (st->initializing || st->ended) return;
     HWND target = st->savedFocus;
     if (!target || !IsWindow(target) || !IsChild(hDlg, target) || !IsWindowEnabled(target))
         target = FirstTabItem(hDlg);

@@ -61,6 +61,7 @@ struct DialogState {
     WORD defId = 0;
     HWND savedFocus = nullptr;
     bool modal = false;
+    bool initializing = false;   // WM_INITDIALOG under way: the procedure decides the focus
     bool noIdleMessage = false;  // DS_NOIDLEMSG: the owner gets no WM_ENTERIDLE
     bool ended = false;
     bool destroyed = false;  // a modal dialog destroyed while its loop still runs

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace w32::user {
 namespace {
@@ -437,6 +438,23 @@ void ClearInput() {
 // ---------------------------------------------------------------------------------------------
 // Activation.
 
+namespace {
+
+// The window SetFocus is about to focus while it activates that window's top-level.
+Wnd* g_focusArriving = nullptr;
+
+// Takes the focus away (WM_KILLFOCUS naming no window) when it lies outside the top-level `top`,
+// unless SetFocus is moving it into `top` anyway.
+void dropForeignFocus(Wnd* top) {
+    Wnd* f = S().focus;
+    if (!f || (top && TopLevelOf(f) == top)) return;
+    if (top && g_focusArriving && TopLevelOf(g_focusArriving) == top) return;
+    S().focus = nullptr;
+    if (!f->destroyed) Send(f, WM_KILLFOCUS, 0, 0);
+}
+
+}  // namespace
+
 void ActivateWindow(Wnd* w, int how, bool fromBackend) {
     if (w) w = TopLevelOf(w);
     Wnd* old = S().active;
@@ -453,13 +471,10 @@ void ActivateWindow(Wnd* w, int how, bool fromBackend) {
             Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, (old->style & WS_MINIMIZE) ? 1 : 0),
                  reinterpret_cast<LPARAM>(newH));
     }
-    // The focus leaves the deactivated window.
-    if (Wnd* f = S().focus) {
-        if (!w || TopLevelOf(f) != w) {
-            S().focus = nullptr;
-            Send(f, WM_KILLFOCUS, 0, 0);
-        }
-    }
+    // With nothing activated the focus leaves now. Otherwise it stays where it is until the new
+    // active window takes it while handling WM_ACTIVATE, so that WM_KILLFOCUS names the window
+    // receiving it and WM_SETFOCUS the one that lost it.
+    if (!w) dropForeignFocus(nullptr);
     if (S().active != w) return;  // a handler activated something else meanwhile
     if (!w) {
         if (S().appActive) {
@@ -489,6 +504,8 @@ void ActivateWindow(Wnd* w, int how, bool fromBackend) {
     Send(w, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(oldH));
     if (w->destroyed || S().active != w) return;
     Send(w, WM_ACTIVATE, MAKEWPARAM(how, (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(oldH));
+    // A focus the activated window did not take does not stay in an inactive window.
+    if (S().active == w && !w->destroyed) dropForeignFocus(w);
     if (!fromBackend && !w->destroyed && w->native && w->Visible())
         GetBackend().Activate(reinterpret_cast<uintptr_t>(w->handle));
 }
@@ -562,7 +579,9 @@ HWND WINAPI SetFocus(HWND h) {
     if (CallCbtHook(HCBT_SETFOCUS, WPARAM(h), LPARAM(oldH))) return nullptr;
     Wnd* top = TopLevelOf(w.get());
     if (S().active != top) {
+        Wnd* outer = std::exchange(g_focusArriving, w.get());
         ActivateWindow(top, WA_ACTIVE, false);
+        g_focusArriving = outer;
         if (w->destroyed) return nullptr;
         old = S().focus;
         oldH = old ? old->handle : nullptr;

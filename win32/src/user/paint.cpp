@@ -337,7 +337,9 @@ HDC WINAPI BeginPaint(HWND h, LPPAINTSTRUCT ps) {
     DeleteObject(visRgn);
     *ps = PAINTSTRUCT{};
     ps->hdc = dc;
-    ps->rcPaint = upd.Bounds();
+    // The rectangle to paint is what of the update region the window shows.
+    ps->rcPaint = vis.Bounds();
+    if (!IsRectEmpty(&ps->rcPaint)) OffsetRect(&ps->rcPaint, -origin.x, -origin.y);
     if (!dc) return nullptr;
     Dcs()[dc] = DcRec{h, top, top->handle, top->buffer, vis.Bounds(), false};
     w->inPaint = true;

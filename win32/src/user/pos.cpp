@@ -216,10 +216,12 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
     bool clientMoved = newClient.left != oldClient.left || newClient.top != oldClient.top;
 
     bool zchanged = false, topmostChanged = false;
+    std::vector<Wnd*> siblingsBefore;
     if (!(flags & SWP_NOZORDER)) {
         if (w->parent) {
             auto& sib = Siblings(w);
             auto before = sib;
+            siblingsBefore = before;
             sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
             if (after == HWND_BOTTOM) {
                 sib.push_back(w);
@@ -276,7 +278,25 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
     } else if (!(flags & SWP_NOREDRAW)) {
         bool visNow = IsVisibleDeep(w);
         bool parentVisible = IsVisibleDeep(w->parent);
-        if (parentVisible && (wasVisible || visNow) && (moved || sized || frame || showing || hiding || zchanged)) {
+        if (zchanged && !(moved || sized || frame || showing || hiding)) {
+            // Only the stacking changed: nothing moves on the screen but what a sibling that was
+            // above the window covered, and only if the window's painting was clipped by it.
+            if (parentVisible && visNow && (w->style & WS_CLIPSIBLINGS)) {
+                const auto& now = w->parent->children;
+                auto at = [](const std::vector<Wnd*>& v, Wnd* x) { return std::find(v.begin(), v.end(), x) - v.begin(); };
+                Region uncovered;
+                for (Wnd* o : siblingsBefore) {
+                    if (o == w || !o->Visible() || at(siblingsBefore, o) > at(siblingsBefore, w) || at(now, o) < at(now, w))
+                        continue;
+                    RECT r;
+                    if (IntersectRect(&r, &newWin, &o->window)) uncovered.Add(r);
+                }
+                if (!uncovered.Empty()) {
+                    uncovered.Offset(-newClient.left, -newClient.top);
+                    Invalidate(w, &uncovered, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+                }
+            }
+        } else if (parentVisible && (wasVisible || visNow) && (moved || sized || frame || showing || hiding || zchanged)) {
             Region area;
             if (wasVisible && (moved || sized || hiding)) area.Add(oldArea);
             if (visNow) area.Add(newWin);

@@ -610,13 +610,8 @@ BOOL WINAPI DestroyWindow(HWND h) {
         for (Wnd* p = w->parent; p; p = (p->exStyle & WS_EX_NOPARENTNOTIFY) ? nullptr : p->parent)
             Send(p, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, w->id), reinterpret_cast<LPARAM>(h));
     }
-    if (w->Visible()) {
-        UINT f = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
-        if (w->parent || S().active != w.get()) f |= SWP_NOACTIVATE;
-        SetWindowPosInternal(w.get(), nullptr, 0, 0, 0, 0, f, false);
-    }
     if (!w->parent) {
-        // Owned windows go first.
+        // Owned windows go first, before the owner is hidden and deactivated.
         for (;;) {
             Wnd* owned = nullptr;
             for (Wnd* o : S().zorder)
@@ -629,8 +624,22 @@ BOOL WINAPI DestroyWindow(HWND h) {
         }
         for (Wnd* o : S().zorder)
             if (o->owner == w.get()) o->owner = nullptr;
-        if (S().active == w.get()) ActivateWindow(nullptr, WA_INACTIVE, false);
     }
+    if (w->Visible()) {
+        UINT f = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+        if (w->parent || S().active != w.get()) f |= SWP_NOACTIVATE;
+        // A child is hidden as ShowWindow hides it; a focus inside it goes to the parent.
+        if (w->parent) Send(w.get(), WM_SHOWWINDOW, FALSE, 0);
+        if (!w->destroyed) SetWindowPosInternal(w.get(), nullptr, 0, 0, 0, 0, f, false);
+    }
+    if (w->parent && !w->destroyed && !w->parent->destroying) {
+        for (Wnd* f = S().focus; f; f = f->parent)
+            if (f == w.get()) {
+                SetFocus(w->parent->handle);
+                break;
+            }
+    }
+    if (!w->parent && S().active == w.get()) ActivateWindow(nullptr, WA_INACTIVE, false);
     // Focus and capture leave the dying tree before the handlers run.
     for (Wnd* f = S().focus; f; f = f->parent)
         if (f == w.get()) {
