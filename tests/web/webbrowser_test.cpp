@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -311,6 +312,9 @@ TEST_F(WebBrowserTest, PaneIsWhiteWithAGreyBorderAndDarkText) {
     EXPECT_EQ(0, darkBelow);
 }
 
+// However the process ends while a pane loads, the fetch program ends with it: returning from
+// main, a termination signal (which ends the message loop cleanly, as a closed session does) and
+// a lost display (which ends the process at once).
 TEST_F(WebBrowserTest, EndingTheProcessDuringAFetchKillsTheFetchProgram) {
     Route silent;
     silent.silent = true;
@@ -319,8 +323,6 @@ TEST_F(WebBrowserTest, EndingTheProcessDuringAFetchKillsTheFetchProgram) {
     std::string pidFile = (build ? std::filesystem::path(build) : std::filesystem::temp_directory_path()) /
                           ("web-exit-" + std::to_string(getpid()) + ".pid");
     std::string url = server_.Url("/silent");
-    const char* args[] = {WEB_EXIT_HELPER, url.c_str(), pidFile.c_str(), nullptr};
-    pid_t helper = 0;
     // The helper ends with its pane alive on purpose: that is no leak to report.
     std::vector<std::string> env;
     std::string asan = "ASAN_OPTIONS=detect_leaks=0";
@@ -334,27 +336,50 @@ TEST_F(WebBrowserTest, EndingTheProcessDuringAFetchKillsTheFetchProgram) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    ASSERT_EQ(0, posix_spawn(&helper, WEB_EXIT_HELPER, nullptr, nullptr, const_cast<char* const*>(args),
-                             envp.data()));
-    int status = 0;
-    waitpid(helper, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    pid_t fetcher = 0;
-    std::ifstream(pidFile) >> fetcher;
-    std::filesystem::remove(pidFile);
-    ASSERT_GT(fetcher, 0);
 
-    // The server never answers, so only a kill ends the fetch program before its ten seconds.
-    auto dead = [fetcher] {
-        std::ifstream in("/proc/" + std::to_string(fetcher) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        size_t paren = stat.rfind(')');
-        return paren == std::string::npos || (paren + 2 < stat.size() && stat[paren + 2] == 'Z');
-    };
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!dead() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(dead());
+    struct Case {
+        const char* mode;
+        int signal;  // sent once the fetch program runs; 0: none
+        int exitCode;
+    } cases[] = {{"exit", 0, 0}, {"loop", SIGTERM, 0}, {"loop", SIGINT, 0}, {"loop", SIGHUP, 0}, {"lose", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
+        std::filesystem::remove(pidFile);
+        const char* args[] = {WEB_EXIT_HELPER, url.c_str(), pidFile.c_str(), c.mode, nullptr};
+        pid_t helper = 0;
+        ASSERT_EQ(0, posix_spawn(&helper, WEB_EXIT_HELPER, nullptr, nullptr, const_cast<char* const*>(args),
+                                 envp.data()));
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int status = 0;
+        pid_t fetcher = 0;
+        bool signalled = c.signal == 0, ended = false;
+        while (!ended && std::chrono::steady_clock::now() < until) {
+            if (!fetcher) std::ifstream(pidFile) >> fetcher;
+            if (fetcher && !signalled) signalled = kill(helper, c.signal) == 0;
+            ended = waitpid(helper, &status, WNOHANG) == helper;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!ended) {
+            kill(helper, SIGKILL);
+            waitpid(helper, &status, 0);
+        }
+        std::filesystem::remove(pidFile);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status;
+        ASSERT_GT(fetcher, 0);
+
+        // The server never answers, so only a kill ends the fetch program before its ten seconds.
+        auto dead = [fetcher] {
+            std::ifstream in("/proc/" + std::to_string(fetcher) + "/stat");
+            std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            size_t paren = stat.rfind(')');
+            return paren == std::string::npos || (paren + 2 < stat.size() && stat[paren + 2] == 'Z');
+        };
+        auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!dead() && std::chrono::steady_clock::now() < gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(dead());
+    }
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ constexpr int kXExpose = Expose, kXFocusIn = FocusIn, kXFocusOut = FocusOut;
 #undef FocusIn
 #undef FocusOut
 
+// From the web pane (web/fetch.h, which this file cannot include beside Xlib's headers).
+namespace w32::web {
+void KillAllFetches();
+}
+
 namespace w32::x11 {
 namespace {
 
@@ -265,6 +270,7 @@ void X11Backend::OnConnectionLost() {
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         std::fflush(nullptr);
+        web::KillAllFetches();  // _exit runs no exit handler
         _exit(1);
     }).detach();
     Wake();

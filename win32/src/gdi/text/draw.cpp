@@ -114,7 +114,7 @@ struct RunStyle {
 };
 
 // Paints one run whose cell starts at logical (x, top), cut to `clip` when given.
-void PaintRun(DcObject* dc, const Realized& font, const std::vector<LaidChar>& chars, int width, int64_t x,
+void PaintRun(DcObject* dc, const Realized& font, const std::vector<LaidChar>& chars, int64_t width, int64_t x,
               int64_t top, const Box* clip, COLORREF color, const RunStyle& style) {
     const Metrics& m = font.metrics();
     int64_t baseline = top + m.ascent;
@@ -176,7 +176,7 @@ int AdvanceOfCharacter(const Realized& font, const char* s, size_t n, size_t& po
 
 // Characters of a TextOut string with their pen positions; lpDx, when given, sets the advance
 // of each character (as counted above).
-std::vector<LaidChar> LayRun(const Realized& font, const char* s, size_t n, const INT* dx, int& width) {
+std::vector<LaidChar> LayRun(const Realized& font, const char* s, size_t n, const INT* dx, int64_t& width) {
     std::vector<LaidChar> out;
     int64_t x = 0;
     size_t index = 0;  // characters counted the caller's way
@@ -185,10 +185,10 @@ std::vector<LaidChar> LayRun(const Realized& font, const char* s, size_t n, cons
         char32_t cp = DecodeUtf8(s, n, pos);
         int adv = font.Advance(cp);
         if (dx) adv = starts ? dx[index++] : 0;
-        out.push_back({cp, int(std::clamp<int64_t>(x, INT_MIN, INT_MAX)), adv, false});
+        out.push_back({cp, x, adv, false});
         x += adv;
     }
-    width = int(std::clamp<int64_t>(x, INT_MIN, INT_MAX));
+    width = x;
     return out;
 }
 
@@ -206,7 +206,7 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     if (lprect && (options & ETO_OPAQUE)) FillBox(dc, ToBox(*lprect), dc->st.bkColor);
     if (c == 0) return TRUE;
 
-    int width = 0;
+    int64_t width = 0;
     std::vector<LaidChar> chars = LayRun(*font, lpString, c, lpDx, width);
     const Metrics& m = font->metrics();
     UINT align = dc->st.textAlign;
