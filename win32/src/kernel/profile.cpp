@@ -433,12 +433,20 @@ bool LookUp(const std::shared_ptr<const std::string>& text, std::string_view sec
         Line line;
         if (FindKey(*text, FindSection(*text, section), key, line)) {
             last.found = true;
-            last.offset = size_t(line.value.data() - text->data());
+            // An empty value may view nothing at all (a key line without '=').
+            last.offset = line.value.empty() ? 0 : size_t(line.value.data() - text->data());
             last.size = line.value.size();
         }
     }
     if (last.found) value = std::string_view(*text).substr(last.offset, last.size);
     return last.found;
+}
+
+void ForgetTexts() {
+    Cache().Forget();
+    LastLookup& last = Last();
+    std::lock_guard<std::mutex> lock(last.mutex);
+    last.text.reset();
 }
 
 }  // namespace
@@ -549,8 +557,12 @@ std::string InsertLine(std::string_view text, size_t at, const std::string& line
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                                        LPCSTR lpFileName) {
-    // All three NULL asks to flush a cache; every write goes to the disk at once.
-    if (!lpAppName && !lpKeyName && !lpString) return TRUE;
+    // All three NULL asks to flush the cache: writes go to the disk at once, so only the texts
+    // kept for reading are dropped.
+    if (!lpAppName && !lpKeyName && !lpString) {
+        ForgetTexts();
+        return TRUE;
+    }
     if (!lpAppName || !lpFileName || !*lpFileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -626,6 +638,6 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
         return TRUE;
     }
     bool ok = ReplaceFile(path, after, exists ? &st : nullptr);
-    Cache().Forget();
+    ForgetTexts();
     return ok ? TRUE : FALSE;
 }

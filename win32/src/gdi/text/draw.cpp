@@ -53,10 +53,11 @@ public:
     // ORs a glyph whose top-left pixel is at logical (gx, gy).
     void Blit(const Glyph& g, int64_t gx, int64_t gy) {
         int64_t dx = gx - box_.left, dy = gy - box_.top;
-        int r0 = int(std::max<int64_t>(0, -dy)), r1 = int(std::min<int64_t>(g.height, h_ - dy));
-        int c0 = int(std::max<int64_t>(0, -dx)), c1 = int(std::min<int64_t>(g.width, w_ - dx));
+        // Compared in 64 bits: a glyph far off the box must not wrap into it.
+        int64_t r0 = std::max<int64_t>(0, -dy), r1 = std::min<int64_t>(g.height, h_ - dy);
+        int64_t c0 = std::max<int64_t>(0, -dx), c1 = std::min<int64_t>(g.width, w_ - dx);
         if (r0 >= r1 || c0 >= c1) return;
-        for (int r = r0; r < r1; ++r) {
+        for (int64_t r = r0; r < r1; ++r) {
             const uint8_t* src = g.bits.data() + size_t(r) * g.pitch;
             uint8_t* dst = bits_.data() + size_t(dy + r) * pitch_;
             if (c0 == 0 && c1 == g.width) {
@@ -71,7 +72,7 @@ public:
                     if (shift && base + k + 1 < pitch_) dst[base + k + 1] |= uint8_t(b << (8 - shift));
                 }
             } else {
-                for (int c = c0; c < c1; ++c)
+                for (int64_t c = c0; c < c1; ++c)
                     if ((src[c >> 3] >> (7 - (c & 7))) & 1) Set(int(dx + c), int(dy + r));
             }
         }
