@@ -158,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     fuzz::Check(namesAfter == names, "a failed write leaves no file behind");
                     break;
                 }
-                fuzz::Check(after.has_value(), "a written file exists");
+                // Only deleting from a missing file succeeds without making one.
+                fuzz::Check(after.has_value() || (!before && (op & 7) != 4), "a written file exists");
+                if (!after) break;
                 namesAfter.erase(path.substr(dir.size() + 1));
                 names.erase(path.substr(dir.size() + 1));
                 fuzz::Check(namesAfter == names, "a write leaves no temporary file behind");

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "backend/headless/headless.h"
+#include "exit_run.h"
 #include "loopback_server.h"
 #include "web/fetch.h"
 
@@ -319,24 +320,7 @@ TEST_F(WebBrowserTest, EndingTheProcessDuringAFetchKillsTheFetchProgram) {
     Route silent;
     silent.silent = true;
     server_.Add("/silent", silent);
-    const char* build = std::getenv("TINTORA_BUILD_DIR");
-    std::string pidFile = (build ? std::filesystem::path(build) : std::filesystem::temp_directory_path()) /
-                          ("web-exit-" + std::to_string(getpid()) + ".pid");
-    std::string url = server_.Url("/silent");
-    // The helper ends with its pane alive on purpose: that is no leak to report.
-    std::vector<std::string> env;
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
-            asan = std::string(*e) + ":detect_leaks=0";
-        else
-            env.push_back(*e);
-    }
-    env.push_back(asan);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
+    const std::string url = server_.Url("/silent"), pidFile = webtest::PidFile("headless");
     struct Case {
         const char* mode;
         int signal;  // sent once the fetch program runs; 0: none
@@ -344,41 +328,14 @@ TEST_F(WebBrowserTest, EndingTheProcessDuringAFetchKillsTheFetchProgram) {
     } cases[] = {{"exit", 0, 0}, {"loop", SIGTERM, 0}, {"loop", SIGINT, 0}, {"loop", SIGHUP, 0}, {"lose", 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
-        std::filesystem::remove(pidFile);
-        const char* args[] = {WEB_EXIT_HELPER, url.c_str(), pidFile.c_str(), c.mode, nullptr};
-        pid_t helper = 0;
-        ASSERT_EQ(0, posix_spawn(&helper, WEB_EXIT_HELPER, nullptr, nullptr, const_cast<char* const*>(args),
-                                 envp.data()));
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        int status = 0;
-        pid_t fetcher = 0;
-        bool signalled = c.signal == 0, ended = false;
-        while (!ended && std::chrono::steady_clock::now() < until) {
-            if (!fetcher) std::ifstream(pidFile) >> fetcher;
-            if (fetcher && !signalled) signalled = kill(helper, c.signal) == 0;
-            ended = waitpid(helper, &status, WNOHANG) == helper;
-            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (!ended) {
-            kill(helper, SIGKILL);
-            waitpid(helper, &status, 0);
-        }
-        std::filesystem::remove(pidFile);
-        EXPECT_TRUE(ended);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status;
-        ASSERT_GT(fetcher, 0);
-
+        webtest::ExitRun run = webtest::RunExitHelper(WEB_EXIT_HELPER, {url, pidFile, c.mode}, pidFile, [&](pid_t helper) {
+            if (c.signal) kill(helper, c.signal);
+        });
+        EXPECT_TRUE(run.ended);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.exitCode) << run.status;
+        ASSERT_GT(run.fetcher, 0);
         // The server never answers, so only a kill ends the fetch program before its ten seconds.
-        auto dead = [fetcher] {
-            std::ifstream in("/proc/" + std::to_string(fetcher) + "/stat");
-            std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            size_t paren = stat.rfind(')');
-            return paren == std::string::npos || (paren + 2 < stat.size() && stat[paren + 2] == 'Z');
-        };
-        auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!dead() && std::chrono::steady_clock::now() < gone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_TRUE(dead());
+        EXPECT_TRUE(webtest::EndsSoon(run.fetcher));
     }
 }
 
