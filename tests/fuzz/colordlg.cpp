@@ -1,6 +1,6 @@
 // The colour dialog driven through its modal loop: each idle point of the loop runs one step of
 // the input (clicks and drags anywhere on the dialog, typing, keys, messages to its controls),
-// with any flags and initial colours; a last step closes a dialog that is still open.
+// with any flags and initial colours; the last steps close a dialog that is still open.
 //
 // Checks: ChooseColorA returns with the dialog gone, the custom colours stay inside their array,
 // and no GDI object is left behind.
@@ -81,10 +81,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         });
     }
-    hl::PostIdleStep([] {
-        if (HWND dlg = Dialog()) PostMessageA(dlg, WM_CLOSE, 0, 0);
-    });
+    // Closing, as a user would, until ChooseColorA returns: Esc and a click outside end a menu or a
+    // drag the steps left open (also a menu whose dialog is already hidden, which gets no keys),
+    // then the dialog is closed.
+    auto done = std::make_shared<bool>(false);
+    struct Closer {
+        std::shared_ptr<bool> done;
+        int tries = 0;
+        void operator()() {
+            if (*done || ++tries > 50) return;
+            hl::Tap(VK_ESCAPE);
+            hl::Click(799, 599);  // outside the dialog and any menu: closes a menu whose owner is hidden
+            if (HWND dlg = Dialog()) PostMessageA(dlg, WM_CLOSE, 0, 0);
+            hl::PostIdleStep(*this);
+        }
+    };
+    hl::PostIdleStep(Closer{done});
     ChooseColorA(&cc);
+    *done = true;
     hl::RunUntilIdle();
     for (int i = 0; i < 4; ++i)
         fuzz::Check(custom[16 + i] == guard[i], "custom colours stay inside their array");
