@@ -3,8 +3,11 @@
 // GetPrivateProfileString / WritePrivateProfileString.
 #include <windows.h>
 
+#include "kernel/profile_internal.h"
+
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +15,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -300,6 +305,139 @@ TEST_F(ProfileTest, FolderWithoutWritePermissionFails) {
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(Get(path_), text);
+    EXPECT_EQ(OtherFiles(), 0u);
+}
+
+// Sets a file's times an hour back and lets its change time (now) pass out of the moment in which
+// a file counts as just written and is not kept.
+void AgeFile(const std::string& p) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    usleep(300 * 1000);
+}
+
+// The caller's loop: the buffer grows by 256 bytes until the value fits.
+std::string ReadGrowing(const std::string& p, const char* section, const char* key) {
+    std::vector<char> buf;
+    for (DWORD size = 256;; size += 256) {
+        buf.assign(size, '\0');
+        DWORD n = GetPrivateProfileStringA(section, key, "", buf.data(), size, p.c_str());
+        if (n != size - 1) break;
+    }
+    return buf.data();
+}
+
+TEST_F(ProfileTest, GrowingReadOfALongValueReadsTheFileOnceUntilItChanges) {
+    const std::string value(300 * 1024, '7');
+    Put("[TINTORA]\nAllwaysTop=" + value + "\n");
+    AgeFile(path_);
+    unsigned long before = w32::kernel::g_profileFileReads;
+    EXPECT_EQ(ReadGrowing(path_, "TINTORA", "AllwaysTop"), value);  // some 1,200 calls
+    EXPECT_EQ(GetPrivateProfileIntA("TINTORA", "AllwaysTop", 5, path_.c_str()), (UINT)INT_MAX);
+    EXPECT_EQ(w32::kernel::g_profileFileReads - before, 1u);
+
+    // Rewritten in place at the same size, even with the old times put back: the change time
+    // tells.
+    struct stat old;
+    ASSERT_EQ(stat(path_.c_str(), &old), 0);
+    {
+        std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(22);
+        f << '8';
+    }
+    struct timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+    EXPECT_EQ(Read("TINTORA", "AllwaysTop", "", 4), "787");
+    // Replaced by another file of the same size and times.
+    Put(dir_ + "/other.ini", "[TINTORA]\nAllwaysTop=9" + value.substr(1) + "\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir_ + "/other.ini").c_str(), times, 0), 0);
+    ASSERT_EQ(rename((dir_ + "/other.ini").c_str(), path_.c_str()), 0);
+    EXPECT_EQ(Read("TINTORA", "AllwaysTop", "", 4), "977");
+    // And our own write is seen at once.
+    ASSERT_TRUE(WritePrivateProfileStringA("TINTORA", "AllwaysTop", "1", path_.c_str()));
+    EXPECT_EQ(Read("TINTORA", "AllwaysTop"), "1");
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PROFILE_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PROFILE_TEST_ASAN 1
+#endif
+
+#ifndef PROFILE_TEST_ASAN
+// A file of 10 MiB of empty lines, and one of 10 MiB of one-letter keys, are read within 100 MB of
+// address space above what the process already has: the memory follows the file's size, not its
+// number of lines. (The sanitizer builds reserve address space of their own, so this runs only in
+// the plain build.)
+TEST_F(ProfileTest, ManyLinesCostTheFileSizeInMemory) {
+    for (const std::string unit : {"\n", "k\n"}) {
+        std::string text = "[TINTORA]\n";
+        text.reserve(10 << 20);
+        while (text.size() < (10u << 20)) text += unit;
+        text += "AllwaysTop=1\n";
+        Put(text);
+        text.clear();
+        text.shrink_to_fit();
+        int rc = InChild([&] {
+            // Address space now, from /proc/self/statm (pages).
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (100u << 20);
+            struct rlimit lim = {limit, limit};
+            if (setrlimit(RLIMIT_AS, &lim) != 0) return 3;
+            try {
+                return GetPrivateProfileIntA("TINTORA", "AllwaysTop", 0, path_.c_str()) == 1 ? 0 : 1;
+            } catch (const std::bad_alloc&) {
+                return 2;
+            }
+        });
+        EXPECT_EQ(rc, 0) << "lines of " << unit.size() << " bytes";
+    }
+}
+#endif
+
+// Two processes write different keys of one file, many times each: every write is kept.
+TEST_F(ProfileTest, ConcurrentWritersOfDifferentKeysKeepEachOthersWrites) {
+    Put("[TINTORA]\nAllwaysTop=0\n");
+    const int kWrites = 60;
+    auto writer = [&](const char* prefix) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                std::string key = prefix + std::to_string(i);
+                failed += !WritePrivateProfileStringA("TINTORA", key.c_str(), std::to_string(i).c_str(), path_.c_str());
+            }
+            _exit(failed ? 1 : 0);
+        }
+        return pid;
+    };
+    pid_t a = writer("a"), b = writer("b");
+    for (pid_t pid : {a, b}) {
+        // Watchdog: a writer stuck for a minute is killed and fails the test.
+        int status = 0;
+        for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 6000) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            usleep(10000);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int kept = 0;
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < kWrites; ++i)
+            kept += Read("TINTORA", (prefix + std::to_string(i)).c_str()) == std::to_string(i);
+    EXPECT_EQ(kept, 2 * kWrites);
+    EXPECT_EQ(Read("TINTORA", "AllwaysTop"), "0");
     EXPECT_EQ(OtherFiles(), 0u);
 }
 

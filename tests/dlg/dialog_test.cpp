@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "backend/headless/headless.h"
+#include "dlg/dialog_internal.h"
 #include "res/resources.h"
 
 #include <algorithm>
@@ -636,6 +637,44 @@ TEST_F(Dialogs, DialogsAndMessageBoxesLeakNoGdiObjects) {
     round();
     round();
     EXPECT_EQ(W32GetGdiObjectCount(0), before);
+}
+
+// A template whose CLASS names a window class with a procedure of its own (one that never calls
+// DefDlgProc): the template's font and the dialog manager's state go with each window.
+TEST_F(Dialogs, CustomClassDialogsFreeTheirFontAndState) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = "OwnProcDialog";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    // DLGTEMPLATE: header, no menu, the class, a title, the font; no items.
+    std::vector<WORD> t;
+    auto dword = [&](DWORD d) { t.push_back(LOWORD(d)), t.push_back(HIWORD(d)); };
+    auto str = [&](const char* s) {
+        while (*s) t.push_back(WORD(*s++));
+        t.push_back(0);
+    };
+    dword(DS_SETFONT | WS_POPUP | WS_CAPTION);
+    dword(0);
+    t.push_back(0);  // items
+    for (short v : {10, 10, 100, 60}) t.push_back(WORD(v));
+    t.push_back(0);  // menu
+    str("OwnProcDialog");
+    str("Own");
+    t.push_back(9);
+    str("SimSun");
+    const DLGTEMPLATE* tmpl = reinterpret_cast<const DLGTEMPLATE*>(t.data());
+
+    DWORD fonts = W32GetGdiObjectCount(OBJ_FONT);
+    for (int i = 0; i < 50; ++i) {
+        HWND dlg = CreateDialogIndirectParamA(self(), tmpl, nullptr, recordingProc, 0);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(className(dlg), "OwnProcDialog");
+        EXPECT_EQ(W32GetGdiObjectCount(OBJ_FONT), fonts + 1);
+        ASSERT_TRUE(DestroyWindow(dlg));
+        EXPECT_EQ(w32::dlg::FindState(dlg), nullptr);
+    }
+    EXPECT_EQ(W32GetGdiObjectCount(OBJ_FONT), fonts);
 }
 
 }  // namespace

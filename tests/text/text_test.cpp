@@ -374,7 +374,7 @@ TEST(TextLayout, TabsExpandOnlyWhenAsked) {
         TextLayout lay = LayoutText(*font, s, std::strlen(s), fmt, 1000, tabChars);
         for (const auto& ch : lay.lines[0].chars)
             if (ch.cp == U'b') return ch.x;
-        return -1;
+        return int64_t(-1);
     };
     EXPECT_EQ(xOfB("a\tb", DT_EXPANDTABS), 8 * ave);
     EXPECT_EQ(xOfB("a\tb", DT_EXPANDTABS, 4), 4 * ave);
@@ -387,6 +387,34 @@ TEST(TextLayout, TabsExpandOnlyWhenAsked) {
     RECT at{2 * ave, 0, 200, 16};
     DrawT(d.dc(), "b", at, 0);
     EXPECT_EQ(c.Pixels(), d.Pixels());
+}
+
+// DrawTextEx's tab length is any int: stops far out measure exactly, stops past the range of a
+// coordinate put what follows at the far end, and nothing overflows.
+TEST(TextLayout, HugeTabLengthsMeasureWithoutOverflow) {
+    Canvas c(100, 16);
+    UseFont f(c.dc(), Font(-12, "宋体"));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(c.dc(), &tm);
+    SIZE b{};
+    GetTextExtentPoint32A(c.dc(), "b", 1, &b);
+    struct Case {
+        int tabLength;
+        long long right;  // of DT_CALCRECT for "a\tb\tb"
+    } cases[] = {
+        {1000000, 2LL * 1000000 * tm.tmAveCharWidth + b.cx},
+        {INT_MAX / 4, INT_MAX},
+        {INT_MAX, INT_MAX},
+    };
+    for (const Case& k : cases) {
+        DRAWTEXTPARAMS p{sizeof p, k.tabLength, 0, 0, 0};
+        char text[] = "a\tb\tb";
+        RECT rc{0, 0, 100, 16};
+        EXPECT_EQ(DrawTextExA(c.dc(), text, -1, &rc, DT_EXPANDTABS | DT_SINGLELINE | DT_CALCRECT, &p), tm.tmHeight);
+        EXPECT_EQ(rc.right, k.right) << k.tabLength;
+        RECT draw{0, 0, 100, 16};
+        EXPECT_EQ(DrawTextExA(c.dc(), text, -1, &draw, DT_EXPANDTABS | DT_RIGHT | DT_END_ELLIPSIS, &p), tm.tmHeight);
+    }
 }
 
 TEST(TextDraw, WordBreakDrawsChineseOnSeveralLines) {

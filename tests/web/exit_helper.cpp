@@ -1,6 +1,11 @@
 // Helper program of the web tests: starts a load in a pane, waits until the fetch program runs,
-// writes that program's process id to a file and ends the process with the pane still loading.
-// Usage: web_exit_helper <address> <pid file>
+// writes that program's process id to a file and then, with the pane still loading:
+//   exit  returns from main;
+//   loop  runs a message loop until WM_QUIT (a signal ends it) and returns its code;
+//   lose  loses the display while its message loop runs.
+// With "x11" as a fourth argument the pane is on the X display of $DISPLAY, not on the headless one
+// (and "loop" then also ends when the X server goes away).
+// Usage: web_exit_helper <address> <pid file> [exit|loop|lose] [x11]
 #include <oleauto.h>
 #include <windows.h>
 
@@ -41,8 +46,10 @@ pid_t AnyChild() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
-    w32::headless::Reset();
+    if (argc < 3 || argc > 5) return 2;
+    const std::string mode = argc >= 4 ? argv[3] : "exit";
+    const bool x11 = argc == 5 && std::string(argv[4]) == "x11";
+    if (!x11) w32::headless::Reset();
     HWND pane = CreateWindowExA(0, "{8856F961-340A-11D0-A96B-00C04FD705A2}", "", WS_POPUP | WS_VISIBLE, 0, 0,
                                 200, 100, NULL, NULL, NULL, NULL);
     if (!pane) return 3;
@@ -57,8 +64,19 @@ int main(int argc, char** argv) {
     SendMessageA(pane, WM_W32_DISPATCH, 0, (LPARAM)&p);
     SysFreeString(b);
     pid_t child = 0;
-    w32::headless::RunUntil([&] { return (child = AnyChild()) != 0; }, 8000);
+    for (int waited = 0; waited < 800 && !(child = AnyChild()); ++waited) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        usleep(10000);
+    }
     if (!child) return 4;
-    std::ofstream(argv[2]) << child;
-    return 0;  // the pane is still loading
+    // Written whole before the name appears.
+    std::string tmp = std::string(argv[2]) + ".tmp";
+    std::ofstream(tmp) << child << std::endl;
+    std::rename(tmp.c_str(), argv[2]);
+    if (mode == "exit") return 0;  // the pane is still loading
+    if (mode == "lose") w32::headless::LoseDisplay();
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return int(msg.wParam);
 }

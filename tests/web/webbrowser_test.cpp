@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include "backend/headless/headless.h"
+#include "exit_run.h"
 #include "loopback_server.h"
 #include "web/fetch.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -311,50 +313,30 @@ TEST_F(WebBrowserTest, PaneIsWhiteWithAGreyBorderAndDarkText) {
     EXPECT_EQ(0, darkBelow);
 }
 
+// However the process ends while a pane loads, the fetch program ends with it: returning from
+// main, a termination signal (which ends the message loop cleanly, as a closed session does) and
+// a lost display (which ends the process at once).
 TEST_F(WebBrowserTest, EndingTheProcessDuringAFetchKillsTheFetchProgram) {
     Route silent;
     silent.silent = true;
     server_.Add("/silent", silent);
-    const char* build = std::getenv("TINTORA_BUILD_DIR");
-    std::string pidFile = (build ? std::filesystem::path(build) : std::filesystem::temp_directory_path()) /
-                          ("web-exit-" + std::to_string(getpid()) + ".pid");
-    std::string url = server_.Url("/silent");
-    const char* args[] = {WEB_EXIT_HELPER, url.c_str(), pidFile.c_str(), nullptr};
-    pid_t helper = 0;
-    // The helper ends with its pane alive on purpose: that is no leak to report.
-    std::vector<std::string> env;
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
-            asan = std::string(*e) + ":detect_leaks=0";
-        else
-            env.push_back(*e);
+    const std::string url = server_.Url("/silent"), pidFile = webtest::PidFile("headless");
+    struct Case {
+        const char* mode;
+        int signal;  // sent once the fetch program runs; 0: none
+        int exitCode;
+    } cases[] = {{"exit", 0, 0}, {"loop", SIGTERM, 0}, {"loop", SIGINT, 0}, {"loop", SIGHUP, 0}, {"lose", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
+        webtest::ExitRun run = webtest::RunExitHelper(WEB_EXIT_HELPER, {url, pidFile, c.mode}, pidFile, [&](pid_t helper) {
+            if (c.signal) kill(helper, c.signal);
+        });
+        EXPECT_TRUE(run.ended);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.exitCode) << run.status;
+        ASSERT_GT(run.fetcher, 0);
+        // The server never answers, so only a kill ends the fetch program before its ten seconds.
+        EXPECT_TRUE(webtest::EndsSoon(run.fetcher));
     }
-    env.push_back(asan);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    ASSERT_EQ(0, posix_spawn(&helper, WEB_EXIT_HELPER, nullptr, nullptr, const_cast<char* const*>(args),
-                             envp.data()));
-    int status = 0;
-    waitpid(helper, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    pid_t fetcher = 0;
-    std::ifstream(pidFile) >> fetcher;
-    std::filesystem::remove(pidFile);
-    ASSERT_GT(fetcher, 0);
-
-    // The server never answers, so only a kill ends the fetch program before its ten seconds.
-    auto dead = [fetcher] {
-        std::ifstream in("/proc/" + std::to_string(fetcher) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        size_t paren = stat.rfind(')');
-        return paren == std::string::npos || (paren + 2 < stat.size() && stat[paren + 2] == 'Z');
-    };
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!dead() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(dead());
 }
 
 }  // namespace

@@ -187,6 +187,19 @@ DialogState* FindState(HWND hDlg) {
     return it == states().end() ? nullptr : it->second.get();
 }
 
+void ForgetDialog(HWND hDlg) {
+    auto it = states().find(hDlg);
+    if (it == states().end()) return;
+    DialogState* st = it->second.get();
+    if (st->ownsFont && st->font) DeleteObject(st->font);
+    st->font = nullptr;
+    st->ownsFont = false;
+    // A modal loop still running learns of the destruction through the flag, and forgets the
+    // state when it ends.
+    if (st->modal) st->destroyed = true;
+    else states().erase(it);
+}
+
 DialogState* State(HWND hDlg) {
     auto& m = states();
     auto it = m.find(hDlg);
@@ -835,19 +848,9 @@ LRESULT defaultProcessing(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     }
-    case WM_NCDESTROY: {
-        auto it = states().find(hDlg);
-        if (it != states().end()) {
-            // A modal loop still running learns of the destruction through the missing state.
-            DialogState* st = it->second.get();
-            if (st->ownsFont && st->font) DeleteObject(st->font);
-            st->font = nullptr;
-            st->ownsFont = false;
-            if (st->modal) st->destroyed = true;  // RunModal forgets it when its loop ends
-            else states().erase(it);
-        }
+    case WM_NCDESTROY:
+        ForgetDialog(hDlg);
         return DefWindowProcA(hDlg, msg, wp, lp);
-    }
     default:
         return DefWindowProcA(hDlg, msg, wp, lp);
     }

@@ -75,6 +75,10 @@ void Dismiss(HWND hDlg, DialogState* st);
 // having been created by the dialog manager.
 DialogState* State(HWND hDlg);
 DialogState* FindState(HWND hDlg);
+// Frees what the dialog manager keeps for a window (its state, the template's font) once the
+// window is destroyed, whatever its window procedure: the window manager calls it after
+// WM_NCDESTROY, as DefDlgProcA does on it.
+void ForgetDialog(HWND hDlg);
 
 // Creates a dialog from a template of known size; `initData` is its dialog init data (may be null).
 HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND parent, DLGPROC proc, LPARAM param,

@@ -7,6 +7,8 @@
 // window under the pointer whose WM_NCHITTEST does not answer HTTRANSPARENT.
 #include "user/user_internal.h"
 
+#include "web/fetch.h"
+
 #include "gdi/surface_dc.h"
 
 #include <algorithm>
@@ -376,6 +378,7 @@ void HandleEvent(Event& e) {
     case EventType::DisplayLost:
         std::fprintf(stderr, "tintora: the connection to the display was lost\n");
         std::fflush(nullptr);
+        web::KillAllFetches();  // _Exit runs no exit handler
         std::_Exit(1);
     default: break;
     }

@@ -15,6 +15,8 @@
 #include "gdi/surface_dc.h"
 
 #include <algorithm>
+#include <climits>
+#include <new>
 
 namespace w32::user {
 namespace {
@@ -86,8 +88,15 @@ HRGN HrgnFromRegion(const Region& r) {
 
 void ResizeBuffer(Wnd* top) {
     auto b = std::make_shared<Buffer>();
-    b->width = std::max<int>(0, top->window.right - top->window.left);
-    b->height = std::max<int>(0, top->window.bottom - top->window.top);
+    // The buffer holds the window's top-left part up to the size of all screens together: more
+    // can never be shown at once, however large the window is.
+    int maxW = INT_MAX, maxH = INT_MAX;
+    if (HasBackend()) {
+        IRect v = GetBackend().VirtualScreen();
+        maxW = std::max(0, v.right - v.left), maxH = std::max(0, v.bottom - v.top);
+    }
+    b->width = std::clamp<int64_t>(int64_t(top->window.right) - top->window.left, 0, maxW);
+    b->height = std::clamp<int64_t>(int64_t(top->window.bottom) - top->window.top, 0, maxH);
     const size_t count = size_t(b->width) * size_t(b->height);
     if (top->native && count)
         b->shown = GetBackend().AllocatePixels(reinterpret_cast<uintptr_t>(top->handle), b->width, b->height);
@@ -95,7 +104,12 @@ void ResizeBuffer(Wnd* top) {
         b->pixels = b->shown.get();
         std::fill_n(b->pixels, count, 0u);
     } else {
-        b->own.assign(count, 0);
+        try {
+            b->own.assign(count, 0);
+        } catch (const std::bad_alloc&) {
+            // No memory even for that: the window stays undrawn rather than taking the process down.
+            b->width = b->height = 0;
+        }
         b->pixels = b->own.data();
     }
     if (top->buffer && top->buffer->width && top->buffer->height) {

@@ -301,6 +301,7 @@ void WINAPI PostQuitMessage(int code) {
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND filter, UINT lo, UINT hi, UINT flags) {
     if (!msg) return FALSE;
     NoteUiThread();
+    CatchQuitSignals();
     if (Retrieve(*msg, filter, lo, hi, flags)) return TRUE;
     FlushPresents();
     return FALSE;
@@ -313,6 +314,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND filter, UINT lo, UINT hi) {
         return -1;
     }
     NoteUiThread();
+    CatchQuitSignals();
     for (;;) {
         if (Retrieve(*msg, filter, lo, hi, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
         FlushPresents();

@@ -223,6 +223,7 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
 void RestackBackend();
 void ActivateWindow(Wnd* w, int how, bool fromBackend);  // w null: deactivate the application
 void DeactivateApp();
+void CatchQuitSignals();  // SIGTERM, SIGINT, SIGHUP post WM_QUIT (signals.cpp)
 void OnWindowGone(Wnd* w);  // clears focus, capture, timers that point to it
 void ShowOwnedPopups(Wnd* owner, bool show);
 WindowKind KindOf(Wnd* w);

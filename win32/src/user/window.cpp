@@ -6,6 +6,8 @@
 // cleared by ResetSession.
 #include "user/user_internal.h"
 
+#include "dlg/dialog_internal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -84,6 +86,7 @@ void FreeTree(const WndPtr& w) {
         if (c && !c->destroyed) FreeTree(c);
     if (w->destroyed) return;
     Send(w.get(), WM_NCDESTROY, 0, 0);
+    dlg::ForgetDialog(w->handle);  // for dialogs whose class procedure never calls DefDlgProc
     OnWindowGone(w.get());
     DestroySystemMenuOf(w.get());
     Unlink(w.get());
@@ -553,6 +556,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             // Only WM_NCDESTROY follows a refused WM_NCCREATE.
             w->destroying = true;
             Send(w.get(), WM_NCDESTROY, 0, 0);
+            dlg::ForgetDialog(h);
             OnWindowGone(w.get());
             Unlink(w.get());
             cls->windows--;

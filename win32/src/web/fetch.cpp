@@ -62,6 +62,10 @@ void KillAllAtExit() {
 
 }  // namespace
 
+void KillAllFetches() {
+    KillAllAtExit();
+}
+
 void SetFetchProgram(const char* program) {
     ProgramSeam() = program ? program : "";
 }

@@ -20,6 +20,8 @@ namespace w32::web {
 // them when it starts.
 void SetFetchProgram(const char* program);
 void SetFetchTimeout(unsigned ms);
+// Kills the fetch programs still running, for paths that end the process without exit().
+void KillAllFetches();
 
 // Bytes of a page body that are read at most; a longer page fails.
 constexpr size_t kMaxPageBytes = 256 * 1024;

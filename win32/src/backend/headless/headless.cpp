@@ -271,8 +271,10 @@ private:
         auto it = wins_.find(id);
         return it == wins_.end() ? nullptr : &it->second;
     }
-    static void Resize(Win& w) {
-        int nw = std::max(0, w.rect.right - w.rect.left), nh = std::max(0, w.rect.bottom - w.rect.top);
+    // The window's picture follows its size, up to what the screen can show (the platform's
+    // buffers are no larger).
+    void Resize(Win& w) {
+        int nw = std::clamp(w.rect.right - w.rect.left, 0, width_), nh = std::clamp(w.rect.bottom - w.rect.top, 0, height_);
         if (nw == w.iw && nh == w.ih) return;
         std::vector<uint32_t> img(size_t(nw) * size_t(nh), 0);
         for (int y = 0; y < std::min(nh, w.ih); ++y)

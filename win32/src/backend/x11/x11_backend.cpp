@@ -28,6 +28,12 @@ constexpr int kXExpose = Expose, kXFocusIn = FocusIn, kXFocusOut = FocusOut;
 #undef FocusIn
 #undef FocusOut
 
+// From the web pane (web/fetch.h, which cannot be included beside Xlib's headers); weak, since
+// the driver is also linked alone, without the rest of the platform.
+namespace w32::web {
+[[gnu::weak]] void KillAllFetches();
+}
+
 namespace w32::x11 {
 namespace {
 
@@ -262,6 +268,7 @@ void X11Backend::OnConnectionLost() {
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         std::fflush(nullptr);
+        if (&web::KillAllFetches) web::KillAllFetches();  // _exit runs no exit handler
         _exit(1);
     }).detach();
     Wake();

@@ -53,10 +53,11 @@ public:
     // ORs a glyph whose top-left pixel is at logical (gx, gy).
     void Blit(const Glyph& g, int64_t gx, int64_t gy) {
         int64_t dx = gx - box_.left, dy = gy - box_.top;
-        int r0 = int(std::max<int64_t>(0, -dy)), r1 = int(std::min<int64_t>(g.height, h_ - dy));
-        int c0 = int(std::max<int64_t>(0, -dx)), c1 = int(std::min<int64_t>(g.width, w_ - dx));
+        // Compared in 64 bits: a glyph far off the box must not wrap into it.
+        int64_t r0 = std::max<int64_t>(0, -dy), r1 = std::min<int64_t>(g.height, h_ - dy);
+        int64_t c0 = std::max<int64_t>(0, -dx), c1 = std::min<int64_t>(g.width, w_ - dx);
         if (r0 >= r1 || c0 >= c1) return;
-        for (int r = r0; r < r1; ++r) {
+        for (int64_t r = r0; r < r1; ++r) {
             const uint8_t* src = g.bits.data() + size_t(r) * g.pitch;
             uint8_t* dst = bits_.data() + size_t(dy + r) * pitch_;
             if (c0 == 0 && c1 == g.width) {
@@ -71,7 +72,7 @@ public:
                     if (shift && base + k + 1 < pitch_) dst[base + k + 1] |= uint8_t(b << (8 - shift));
                 }
             } else {
-                for (int c = c0; c < c1; ++c)
+                for (int64_t c = c0; c < c1; ++c)
                     if ((src[c >> 3] >> (7 - (c & 7))) & 1) Set(int(dx + c), int(dy + r));
             }
         }
@@ -114,7 +115,7 @@ struct RunStyle {
 };
 
 // Paints one run whose cell starts at logical (x, top), cut to `clip` when given.
-void PaintRun(DcObject* dc, const Realized& font, const std::vector<LaidChar>& chars, int width, int64_t x,
+void PaintRun(DcObject* dc, const Realized& font, const std::vector<LaidChar>& chars, int64_t width, int64_t x,
               int64_t top, const Box* clip, COLORREF color, const RunStyle& style) {
     const Metrics& m = font.metrics();
     int64_t baseline = top + m.ascent;
@@ -176,7 +177,7 @@ int AdvanceOfCharacter(const Realized& font, const char* s, size_t n, size_t& po
 
 // Characters of a TextOut string with their pen positions; lpDx, when given, sets the advance
 // of each character (as counted above).
-std::vector<LaidChar> LayRun(const Realized& font, const char* s, size_t n, const INT* dx, int& width) {
+std::vector<LaidChar> LayRun(const Realized& font, const char* s, size_t n, const INT* dx, int64_t& width) {
     std::vector<LaidChar> out;
     int64_t x = 0;
     size_t index = 0;  // characters counted the caller's way
@@ -185,10 +186,10 @@ std::vector<LaidChar> LayRun(const Realized& font, const char* s, size_t n, cons
         char32_t cp = DecodeUtf8(s, n, pos);
         int adv = font.Advance(cp);
         if (dx) adv = starts ? dx[index++] : 0;
-        out.push_back({cp, int(std::clamp<int64_t>(x, INT_MIN, INT_MAX)), adv, false});
+        out.push_back({cp, x, adv, false});
         x += adv;
     }
-    width = int(std::clamp<int64_t>(x, INT_MIN, INT_MAX));
+    width = x;
     return out;
 }
 
@@ -206,7 +207,7 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     if (lprect && (options & ETO_OPAQUE)) FillBox(dc, ToBox(*lprect), dc->st.bkColor);
     if (c == 0) return TRUE;
 
-    int width = 0;
+    int64_t width = 0;
     std::vector<LaidChar> chars = LayRun(*font, lpString, c, lpDx, width);
     const Metrics& m = font->metrics();
     UINT align = dc->st.textAlign;

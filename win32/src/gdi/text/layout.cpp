@@ -8,6 +8,7 @@
 #include "gdi/text/utf8.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace w32::gdi::text {
 namespace {
@@ -53,10 +54,12 @@ public:
     Filler(const Realized& font, UINT format, int width, int tabChars)
         : font_(font), width_(width), wrap_((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)),
           expandTabs_(format & DT_EXPANDTABS) {
-        tabWidth_ = std::max(1, tabChars) * std::max(1, font.metrics().aveCharWidth);
+        // A stop past the range of a coordinate is as good as none; kept there, a line of tabs
+        // cannot reach the end of 64 bits.
+        tabWidth_ = std::min<int64_t>(int64_t(std::max(1, tabChars)) * std::max(1, font.metrics().aveCharWidth), INT_MAX);
     }
 
-    int Advance(char32_t cp, int x) const {
+    int64_t Advance(char32_t cp, int64_t x) const {
         if (cp == U'\t' && expandTabs_) return tabWidth_ - (x % tabWidth_ + tabWidth_) % tabWidth_;
         return font_.Advance(cp);
     }
@@ -66,10 +69,10 @@ public:
         do {
             size_t j = i, end = n, lastBreak = 0;
             bool wrapped = false;
-            int x = 0;
+            int64_t x = 0;
             while (j < n) {
-                int adv = Advance(items[j].cp, x);
-                if (wrap_ && j > i && int64_t(x) + adv > width_) {
+                int64_t adv = Advance(items[j].cp, x);
+                if (wrap_ && j > i && x + adv > width_) {
                     wrapped = true;
                     if (IsSpace(items[j].cp)) end = j;
                     else if (lastBreak > i) end = lastBreak;
@@ -92,9 +95,9 @@ public:
 
     LaidLine Build(const std::vector<Item>& items, size_t from, size_t to) const {
         LaidLine line;
-        int x = 0;
+        int64_t x = 0;
         for (size_t k = from; k < to; ++k) {
-            int adv = Advance(items[k].cp, x);
+            int64_t adv = Advance(items[k].cp, x);
             line.chars.push_back({items[k].cp, x, adv, items[k].underline});
             x += adv;
         }
@@ -105,13 +108,12 @@ public:
     // Cuts the line so that it and "..." fit in the box.
     void Ellipsize(LaidLine& line) const {
         if (line.width <= width_) return;
-        int dot = font_.Advance(U'.');
+        int64_t dot = font_.Advance(U'.');
         size_t keep = 0;
-        while (keep < line.chars.size() &&
-               int64_t(line.chars[keep].x) + line.chars[keep].advance + 3 * dot <= width_)
+        while (keep < line.chars.size() && line.chars[keep].x + line.chars[keep].advance + 3 * dot <= width_)
             ++keep;
         line.chars.resize(keep);
-        int x = keep ? line.chars.back().x + line.chars.back().advance : 0;
+        int64_t x = keep ? line.chars.back().x + line.chars.back().advance : 0;
         for (int k = 0; k < 3; ++k, x += dot) line.chars.push_back({U'.', x, dot, false});
         line.width = x;
     }
@@ -120,7 +122,7 @@ private:
     const Realized& font_;
     int width_;
     bool wrap_, expandTabs_;
-    int tabWidth_;
+    int64_t tabWidth_;
 };
 
 }  // namespace
