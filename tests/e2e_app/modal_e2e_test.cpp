@@ -3,111 +3,31 @@
 // focus takes keys again; a second click on a link while its error box is up opens nothing more;
 // the always-on-top check box shows whole at start. The program runs from a copy in a temporary
 // folder, so the settings file it writes beside itself is the test's own.
-#include <gtest/gtest.h>
+#include "e2e_app.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "e2e_support.h"
-#include "xserver.h"
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
 namespace {
 
-using e2e::DuX;
-using e2e::DuY;
-using e2e::Geometry;
-using e2e::WaitFor;
-
-class ModalE2E : public ::testing::Test {
+class ModalE2E : public AppE2E {
 protected:
-    void SetUp() override {
-        bin_ = fs::read_symlink("/proc/self/exe").parent_path();
-        if (!fs::exists(bin_ / "tintora")) GTEST_SKIP() << "tintora is not built";
-        char tmpl[] = "/tmp/tintora-modal-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin_ / f, dir_ / f);
-        // An empty PATH folder and XDG tree: no opener and no browser for links.
-        for (const char* d : {"nobin", "xdg/config", "xdg/data"}) fs::create_directories(dir_ / d);
-        log_ = (dir_ / "log.txt").string();
-        std::string error;
-        ASSERT_TRUE(server_.Start(true, error)) << error;
-        display_ = server_.DisplayName();
-        ASSERT_TRUE(X({"xsetroot", "-solid", "#0102AB"}));
-    }
-    void TearDown() override {
-        StopApp();
-        server_.Stop();
-        if (dir_.empty()) return;
-        if (HasFailure()) {
-            std::ifstream in(log_);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            std::cerr << "kept " << dir_ << "; log:\n" << ss.str();
-        } else {
-            std::error_code ec;
-            fs::remove_all(dir_, ec);
-        }
-    }
-
     // Starts the program with a PATH and XDG folders of the test's own, so no opener is found.
     void StartApp() {
-        std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-        auto set = [&](const char* name, const std::string& value) {
-            const char* old = std::getenv(name);
-            saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            setenv(name, value.c_str(), 1);
-        };
-        set("PATH", (dir_ / "nobin").string());
-        set("XDG_CONFIG_HOME", (dir_ / "xdg/config").string());
-        set("XDG_CONFIG_DIRS", (dir_ / "xdg/config").string());
-        set("XDG_DATA_HOME", (dir_ / "xdg/data").string());
-        set("XDG_DATA_DIRS", (dir_ / "xdg/data").string());
-        const char* backend = std::getenv("TINTORA_BACKEND");
-        std::optional<std::string> oldBackend = backend ? std::optional<std::string>(backend) : std::nullopt;
-        unsetenv("TINTORA_BACKEND");
-        app_ = xtest::Spawn({(dir_ / "tintora").string()}, nullptr, nullptr, nullptr, false, log_.c_str());
-        if (oldBackend) setenv("TINTORA_BACKEND", oldBackend->c_str(), 1);
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
-        ASSERT_GT(app_, 0);
+        for (const char* d : {"nobin", "xdg/config", "xdg/data"}) fs::create_directories(dir_ / d);
+        ASSERT_TRUE(app_.Start({(dir_ / "tintora").string()},
+                               {"DISPLAY=" + display_, "PATH=" + (dir_ / "nobin").string(),
+                                "XDG_CONFIG_HOME=" + (dir_ / "xdg/config").string(),
+                                "XDG_CONFIG_DIRS=" + (dir_ / "xdg/config").string(),
+                                "XDG_DATA_HOME=" + (dir_ / "xdg/data").string(),
+                                "XDG_DATA_DIRS=" + (dir_ / "xdg/data").string()},
+                               log_));
         ASSERT_TRUE(WaitFor([&] { return !(main_ = MainWindow()).empty(); }, 10000ms))
             << "main window not found";
         main_geometry_ = GeometryOf(main_);
     }
-    bool AppRunning() { return app_ > 0 && waitpid(app_, nullptr, WNOHANG) == 0; }
-    void StopApp() {
-        if (app_ <= 0) return;
-        kill(app_, SIGTERM);
-        xtest::Reap(app_, 3000);
-        app_ = -1;
-    }
+    bool AppRunning() { return app_.Running(); }
 
-    std::optional<std::string> X(const std::vector<std::string>& argv) {
-        xtest::RunResult r = xtest::Run(argv, 10000);
-        if (!r.started || r.timedOut || r.status != 0) return std::nullopt;
-        return r.out;
-    }
     std::vector<std::string> Windows(const std::vector<std::string>& search) {
         std::vector<std::string> ids;
         std::vector<std::string> argv = {"xdotool", "search", "--onlyvisible"};
@@ -118,13 +38,9 @@ protected:
         }
         return ids;
     }
-    std::string MainWindow() {
-        auto ids = Windows({"--name", "^屏幕取色器$"});
-        return ids.empty() ? "" : ids.front();
-    }
     std::string Name(const std::string& id) {
         auto out = X({"xdotool", "getwindowname", id});
-        return out ? xtest::Trim(*out) : "";
+        return out ? Trim(*out) : "";
     }
     // The program's visible dialogs other than the main window: named windows of its class.
     std::vector<std::string> Boxes() {
@@ -133,24 +49,11 @@ protected:
             if (id != main_ && !Name(id).empty()) out.push_back(id);
         return out;
     }
-    Geometry GeometryOf(const std::string& id) {
-        auto out = X({"xdotool", "getwindowgeometry", "--shell", id});
-        return out ? e2e::ParseGeometry(*out) : Geometry{};
-    }
-    // Screen position of a point of the main window's client area, in dialog units. The client
-    // area is 280 x 237 units; the frame is as wide at the left, right and bottom.
+    // Points of the main window's client area and of the page shown, in dialog units.
     std::pair<int, int> ClientPoint(int xDu, int yDu) {
-        const Geometry& m = main_geometry_;
-        int clientW = DuX(280), clientH = DuY(237);
-        int border = (m.w - clientW) / 2;
-        return {m.x + border + DuX(xDu), m.y + m.h - border - clientH + DuY(yDu)};
+        return AppE2E::ClientPoint(main_geometry_, xDu, yDu);
     }
-    // A point of the page shown, in its own dialog units: the pages lie in the frame (5,23) moved
-    // in by 2 pixels.
-    std::pair<int, int> PagePoint(int xDu, int yDu) {
-        auto o = ClientPoint(5, 23);
-        return {o.first + 2 + DuX(xDu), o.second + 2 + DuY(yDu)};
-    }
+    std::pair<int, int> PagePoint(int xDu, int yDu) { return AppE2E::PagePoint(main_geometry_, xDu, yDu); }
     bool Click(std::pair<int, int> p, const char* button = "1") {
         return X({"xdotool", "mousemove", std::to_string(p.first), std::to_string(p.second), "click", button})
             .has_value();
@@ -167,7 +70,7 @@ protected:
         WaitFor(
             [&] {
                 auto out = X({"xclip", "-o", "-selection", "clipboard"});
-                text = out ? xtest::Trim(*out) : "";
+                text = out ? Trim(*out) : "";
                 return !text.empty() && text != previous;
             },
             3000ms);
@@ -196,11 +99,8 @@ protected:
         return out.string();
     }
 
-    fs::path bin_, dir_;
-    std::string log_, display_, main_;
+    std::string main_;
     Geometry main_geometry_;
-    xtest::XServer server_;
-    pid_t app_ = -1;
 };
 
 // HTML box of the screen pick page at (125,81) 126 x 15; the always-on-top box at (8,143).
