@@ -52,8 +52,12 @@ void Present(benchmark::State& state, bool shm) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Present440x400_SharedMemory(benchmark::State& state) { Present(state, true); }
-void BM_Present440x400_PutImage(benchmark::State& state) { Present(state, false); }
+void BM_Present440x400_SharedMemory(benchmark::State& state) {
+    Present(state, true);
+}
+void BM_Present440x400_PutImage(benchmark::State& state) {
+    Present(state, false);
+}
 
 void ReadRoot(benchmark::State& state, w32::IRect r) {
     auto backend = OpenBackend(true);
@@ -68,8 +72,12 @@ void ReadRoot(benchmark::State& state, w32::IRect r) {
     }
 }
 
-void BM_ReadRoot13x13(benchmark::State& state) { ReadRoot(state, w32::IRect{600, 500, 613, 513}); }
-void BM_ReadRoot13x13_PastTheCorner(benchmark::State& state) { ReadRoot(state, w32::IRect{1273, 1017, 1286, 1030}); }
+void BM_ReadRoot13x13(benchmark::State& state) {
+    ReadRoot(state, w32::IRect{600, 500, 613, 513});
+}
+void BM_ReadRoot13x13_PastTheCorner(benchmark::State& state) {
+    ReadRoot(state, w32::IRect{1273, 1017, 1286, 1030});
+}
 
 BENCHMARK(BM_Present440x400_SharedMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Present440x400_PutImage)->Unit(benchmark::kMicrosecond);

@@ -28,7 +28,8 @@ void CPictureStatic::OnPaint() {
             // The DC's default mode (BLACKONWHITE) ANDs together the source pixels that fall on one
             // destination pixel when shrinking, which speckles a colour picture; take one of them.
             int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
-            dc.StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &memDC, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+            dc.StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &memDC, 0, 0, bm.bmWidth, bm.bmHeight,
+                          SRCCOPY);
             dc.SetStretchBltMode(oldMode);
             memDC.SelectObject(pOldBitmap);
             memDC.DeleteDC();

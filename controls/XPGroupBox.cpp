@@ -164,8 +164,8 @@ CXPGroupBox& CXPGroupBox::SetTitleFont(LOGFONT lf) {
 }
 
 CXPGroupBox& CXPGroupBox::SetTitleAlignment(int nAlignment) {
-    m_nAlignment = (nAlignment == XPGB_ALIGN_CENTER || nAlignment == XPGB_ALIGN_RIGHT) ? nAlignment
-                                                                                      : XPGB_ALIGN_LEFT;
+    m_nAlignment =
+        (nAlignment == XPGB_ALIGN_CENTER || nAlignment == XPGB_ALIGN_RIGHT) ? nAlignment : XPGB_ALIGN_LEFT;
     Repaint();
     return *this;
 }
@@ -189,7 +189,8 @@ void CXPGroupBox::OnPaint() {
     CSize sizeTitle(0, 0);
     if (!m_strTitle.IsEmpty()) sizeTitle = dc.GetTextExtent(m_strTitle);
 
-    CRect rcTitle = m_nBoxStyle == XPGB_FRAME ? DrawEtched(dc, rc, sizeTitle) : DrawRounded(dc, rc, sizeTitle);
+    CRect rcTitle =
+        m_nBoxStyle == XPGB_FRAME ? DrawEtched(dc, rc, sizeTitle) : DrawRounded(dc, rc, sizeTitle);
 
     COLORREF clrOldText = dc.SetTextColor(m_clrTitleText);
     COLORREF clrOldBk = dc.SetBkColor(RGB(204, 204, 204));
@@ -201,9 +202,12 @@ void CXPGroupBox::OnPaint() {
 
 int CXPGroupBox::TitleLeft(const CRect& rc, int cxTitle, int nInset) const {
     switch (m_nAlignment) {
-    case XPGB_ALIGN_CENTER: return rc.left + (rc.Width() - cxTitle) / 2;
-    case XPGB_ALIGN_RIGHT: return rc.right - nInset - cxTitle;
-    default: return rc.left + nInset;
+        case XPGB_ALIGN_CENTER:
+            return rc.left + (rc.Width() - cxTitle) / 2;
+        case XPGB_ALIGN_RIGHT:
+            return rc.right - nInset - cxTitle;
+        default:
+            return rc.left + nInset;
     }
 }
 

@@ -10,7 +10,8 @@ IMPLEMENT_DYNCREATE(CPropertyPageAbout, CPropertyPage)
 
 const char CPropertyPageAbout::kSiteUrl[] = "http://www.tintora.example";
 const char CPropertyPageAbout::kForumUrl[] = "http://www.tintora.example/bbs";
-const char CPropertyPageAbout::kQQLink[] = "tencent://message/?uin=12345678&Site=www.tintora.example&Menu=yes";
+const char CPropertyPageAbout::kQQLink[] =
+    "tencent://message/?uin=12345678&Site=www.tintora.example&Menu=yes";
 const char CPropertyPageAbout::kMailLink[] = "mailto:team@tintora.example";
 
 CPropertyPageAbout::CPropertyPageAbout() : CPropertyPage(IDD_PAGE_ABOUT) {}

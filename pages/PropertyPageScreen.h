@@ -7,11 +7,11 @@
 
 #include <afxdlgs.h>
 
+#include "controls/WebBrowser2.h"
 #include "controls/XPButton.h"
 #include "controls/XPCheckBox.h"
 #include "controls/XPEdit.h"
 #include "controls/XPGroupBox.h"
-#include "controls/WebBrowser2.h"
 #include "pages/MagnifierDlg.h"
 #include "resource.h"
 

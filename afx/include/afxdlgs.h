@@ -20,7 +20,10 @@ public:
     }
     void OnOK() override {}
     void OnCancel() override {}
-    BOOL PreTranslateMessage(MSG* pMsg) override { (void)pMsg; return FALSE; }
+    BOOL PreTranslateMessage(MSG* pMsg) override {
+        (void)pMsg;
+        return FALSE;
+    }
     virtual BOOL OnSetActive() { return TRUE; }
     virtual BOOL OnKillActive() { return UpdateData(TRUE); }
     void SetModified(BOOL bChanged = TRUE) { m_bModified = bChanged; }

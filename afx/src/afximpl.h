@@ -52,19 +52,16 @@ ThreadState& State();
 // Creates or finds the temporary wrapper of class T for a foreign GDI handle.
 template <class T>
 T* TempGdi(HGDIOBJ h) {
-    if (!h)
-        return NULL;
+    if (!h) return NULL;
     ThreadState& st = State();
     auto perm = st.permanentGdi.find(h);
     if (perm != st.permanentGdi.end()) {
-        if (T* p = dynamic_cast<T*>(perm->second))
-            return p;
+        if (T* p = dynamic_cast<T*>(perm->second)) return p;
     }
     static const char kind = 0;  // one key per wrapper class
     auto key = std::make_pair(h, static_cast<const void*>(&kind));
     auto it = st.tempGdi.find(key);
-    if (it != st.tempGdi.end())
-        return static_cast<T*>(it->second.get());
+    if (it != st.tempGdi.end()) return static_cast<T*>(it->second.get());
     auto obj = std::make_unique<T>();
     obj->m_hObject = h;
     T* raw = obj.get();

@@ -16,8 +16,12 @@ IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 END_MESSAGE_MAP()
 
-CWinApp* AFXAPI AfxGetApp() { return g_pApp; }
-CWinThread* AFXAPI AfxGetThread() { return g_pApp; }
+CWinApp* AFXAPI AfxGetApp() {
+    return g_pApp;
+}
+CWinThread* AFXAPI AfxGetThread() {
+    return g_pApp;
+}
 
 CWnd* AFXAPI AfxGetMainWnd() {
     CWinThread* pThread = AfxGetThread();
@@ -25,25 +29,29 @@ CWnd* AFXAPI AfxGetMainWnd() {
 }
 
 HINSTANCE AFXAPI AfxGetInstanceHandle() {
-    if (g_pApp && g_pApp->m_hInstance)
-        return g_pApp->m_hInstance;
+    if (g_pApp && g_pApp->m_hInstance) return g_pApp->m_hInstance;
     return ::GetModuleHandleA(NULL);
 }
 
-HINSTANCE AFXAPI AfxGetResourceHandle() { return g_hResource ? g_hResource : AfxGetInstanceHandle(); }
+HINSTANCE AFXAPI AfxGetResourceHandle() {
+    return g_hResource ? g_hResource : AfxGetInstanceHandle();
+}
 
-void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource) { g_hResource = hInstResource; }
+void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource) {
+    g_hResource = hInstResource;
+}
 
 LPCTSTR AFXAPI AfxGetAppName() {
-    if (g_pApp && g_pApp->m_pszAppName)
-        return g_pApp->m_pszAppName;
+    if (g_pApp && g_pApp->m_pszAppName) return g_pApp->m_pszAppName;
     return "";
 }
 
 // ---------------------------------------------------------------------------------------------
 // CWinThread: the message loop.
 
-BOOL CWinThread::PreTranslateMessage(MSG* pMsg) { return AfxPreTranslateMessage(pMsg); }
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
+    return AfxPreTranslateMessage(pMsg);
+}
 
 BOOL CWinThread::OnIdle(LONG lCount) {
     (void)lCount;
@@ -52,8 +60,7 @@ BOOL CWinThread::OnIdle(LONG lCount) {
 }
 
 BOOL CWinThread::PumpMessage() {
-    if (!::GetMessageA(&m_msgCur, NULL, 0, 0))
-        return FALSE;
+    if (!::GetMessageA(&m_msgCur, NULL, 0, 0)) return FALSE;
     if (!PreTranslateMessage(&m_msgCur)) {
         ::TranslateMessage(&m_msgCur);
         ::DispatchMessageA(&m_msgCur);
@@ -67,11 +74,9 @@ int CWinThread::Run() {
     for (;;) {
         MSG msg;
         while (!::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
-            if (!OnIdle(lIdleCount++))
-                break;
+            if (!OnIdle(lIdleCount++)) break;
         }
-        if (!::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE))
-            OnIdle(-1);
+        if (!::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) OnIdle(-1);
         if (!PumpMessage()) {
             m_bRunning = FALSE;
             return ExitInstance();
@@ -82,14 +87,12 @@ int CWinThread::Run() {
 
 LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg) {
     LRESULT lResult = 0;
-    if (pMsg->message == WM_CREATE)
-        return -1;  // creation fails
+    if (pMsg->message == WM_CREATE) return -1;  // creation fails
     if (pMsg->message == WM_PAINT)
         ::ValidateRect(pMsg->hwnd, NULL);  // no endless repaint of a window whose painting throws
     UINT nIDP = AFX_IDP_INTERNAL_FAILURE;
     if (pMsg->message == WM_COMMAND) {
-        if (pMsg->lParam == 0)
-            nIDP = AFX_IDP_COMMAND_FAILURE;  // a menu or accelerator command
+        if (pMsg->lParam == 0) nIDP = AFX_IDP_COMMAND_FAILURE;  // a menu or accelerator command
         lResult = TRUE;
     }
     if (e->IsKindOf(RUNTIME_CLASS(CMemoryException)))
@@ -112,13 +115,13 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
-    if (m_hbrDlgBk)
-        ::DeleteObject(m_hbrDlgBk);
-    if (g_pApp == this)
-        g_pApp = NULL;
+    if (m_hbrDlgBk) ::DeleteObject(m_hbrDlgBk);
+    if (g_pApp == this) g_pApp = NULL;
 }
 
-int CWinApp::ExitInstance() { return (int)m_msgCur.wParam; }
+int CWinApp::ExitInstance() {
+    return (int)m_msgCur.wParam;
+}
 
 LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
     return CWinThread::ProcessWndProcException(e, pMsg);
@@ -138,8 +141,7 @@ int CWinApp::RunApplication(int argc, char** argv) {
     const bool bHavePath = ::GetModuleFileNameA(NULL, path, MAX_PATH) != 0 && path[0];
     if (!bHavePath) {
         path[0] = 0;
-        if (argv && argv[0])
-            std::strncpy(path, argv[0], MAX_PATH - 1);
+        if (argv && argv[0]) std::strncpy(path, argv[0], MAX_PATH - 1);
     }
     CString exe(path);
     int slash = exe.ReverseFind('/');
@@ -160,8 +162,7 @@ int CWinApp::RunApplication(int argc, char** argv) {
     m_pszHelpFilePath = m_strHelpPath;
     // The command line after the program's name, its words separated by one space.
     for (int i = 1; i < argc && argv; ++i) {
-        if (i > 1)
-            m_strCmdLine += " ";
+        if (i > 1) m_strCmdLine += " ";
         m_strCmdLine += argv[i];
     }
     m_lpCmdLine = const_cast<LPTSTR>((LPCTSTR)m_strCmdLine);
@@ -169,8 +170,7 @@ int CWinApp::RunApplication(int argc, char** argv) {
     int nReturnCode;
     if (!InitApplication() || !InitInstance()) {
         // InitInstance returning FALSE ends the program without a message loop of its own.
-        if (m_pMainWnd && m_pMainWnd->m_hWnd)
-            m_pMainWnd->DestroyWindow();
+        if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
         nReturnCode = ExitInstance();
     } else {
         nReturnCode = Run();
@@ -179,17 +179,23 @@ int CWinApp::RunApplication(int argc, char** argv) {
     return nReturnCode;
 }
 
-HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const { return ::LoadIconA(AfxGetResourceHandle(), lpszResourceName); }
-HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIconA(NULL, lpszIconName); }
-HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const { return ::LoadCursorA(AfxGetResourceHandle(), lpszResourceName); }
-HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursorA(NULL, lpszCursorName); }
+HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const {
+    return ::LoadIconA(AfxGetResourceHandle(), lpszResourceName);
+}
+HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const {
+    return ::LoadIconA(NULL, lpszIconName);
+}
+HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const {
+    return ::LoadCursorA(AfxGetResourceHandle(), lpszResourceName);
+}
+HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const {
+    return ::LoadCursorA(NULL, lpszCursorName);
+}
 
 void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText) {
     HBRUSH hbr = ::CreateSolidBrush(clrCtlBk);
-    if (!hbr)
-        return;
-    if (m_hbrDlgBk)
-        ::DeleteObject(m_hbrDlgBk);
+    if (!hbr) return;
+    if (m_hbrDlgBk) ::DeleteObject(m_hbrDlgBk);
     m_hbrDlgBk = hbr;
     m_crDlgBk = clrCtlBk;
     m_crDlgText = clrCtlText;
@@ -214,7 +220,8 @@ LRESULT CALLBACK ColouredBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
     WNDPROC old = it != st.subclassed.end() ? it->second : &::DefWindowProcA;
     CWinApp* pApp = AfxGetApp();
     if (pApp && pApp->m_hbrDlgBk &&
-        (msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN || msg == WM_CTLCOLORMSGBOX)) {
+        (msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN ||
+         msg == WM_CTLCOLORMSGBOX)) {
         ::SetBkColor((HDC)wParam, pApp->m_crDlgBk);
         ::SetTextColor((HDC)wParam, pApp->m_crDlgText);
         return (LRESULT)pApp->m_hbrDlgBk;
@@ -246,23 +253,21 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     (void)nIDPrompt;
     // Owner: the active window of the application, else its main window.
     HWND hWndOwner = ::GetActiveWindow();
-    if (!hWndOwner && m_pMainWnd)
-        hWndOwner = m_pMainWnd->m_hWnd;
-    if (hWndOwner && !::IsWindowEnabled(hWndOwner))
-        hWndOwner = NULL;
+    if (!hWndOwner && m_pMainWnd) hWndOwner = m_pMainWnd->m_hWnd;
+    if (hWndOwner && !::IsWindowEnabled(hWndOwner)) hWndOwner = NULL;
     if ((nType & MB_ICONMASK) == 0) {
         switch (nType & MB_TYPEMASK) {
-        case MB_OK:
-        case MB_OKCANCEL:
-            nType |= MB_ICONEXCLAMATION;
-            break;
-        case MB_YESNO:
-        case MB_YESNOCANCEL:
-            nType |= MB_ICONQUESTION;
-            break;
-        case MB_ABORTRETRYIGNORE:
-        case MB_RETRYCANCEL:
-            break;
+            case MB_OK:
+            case MB_OKCANCEL:
+                nType |= MB_ICONEXCLAMATION;
+                break;
+            case MB_YESNO:
+            case MB_YESNOCANCEL:
+                nType |= MB_ICONQUESTION;
+                break;
+            case MB_ABORTRETRYIGNORE:
+            case MB_RETRYCANCEL:
+                break;
         }
     }
     MessageBoxColours& st = BoxColours();
@@ -273,23 +278,20 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
         st.pending = st.hHook != NULL;
     }
     int result = ::MessageBoxA(hWndOwner, lpszPrompt, AfxGetAppName(), nType);
-    if (st.hHook && st.hHook != hOuterHook)
-        ::UnhookWindowsHookEx(st.hHook);
+    if (st.hHook && st.hHook != hOuterHook) ::UnhookWindowsHookEx(st.hHook);
     st.hHook = hOuterHook;
     st.pending = outerPending;
     return result;
 }
 
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
-    if (CWinApp* pApp = AfxGetApp())
-        return pApp->DoMessageBox(lpszText, nType, nIDHelp);
+    if (CWinApp* pApp = AfxGetApp()) return pApp->DoMessageBox(lpszText, nType, nIDHelp);
     return ::MessageBoxA(::GetActiveWindow(), lpszText, "", nType);
 }
 
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
     CString text;
     text.LoadString(nIDPrompt);
-    if (nIDHelp == (UINT)-1)
-        nIDHelp = nIDPrompt;
+    if (nIDHelp == (UINT)-1) nIDHelp = nIDPrompt;
     return AfxMessageBox(text, nType, nIDHelp);
 }

@@ -39,7 +39,8 @@ UINT_PTR CALLBACK colorHook(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd), m_cc{} {
+CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd)
+    : CCommonDialog(pParentWnd), m_cc{} {
     m_cc.lStructSize = sizeof(m_cc);
     m_cc.rgbResult = clrInit;
     m_cc.Flags = dwFlags;

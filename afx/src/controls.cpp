@@ -16,9 +16,10 @@ IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 
 namespace {
 BOOL CreateStdControl(CWnd* pWnd, LPCTSTR lpszClass, LPCTSTR lpszText, DWORD dwStyle, const RECT& rect,
-                   CWnd* pParentWnd, UINT nID) {
-    return pWnd->CreateEx(0, lpszClass, lpszText, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, AfxSafeHwnd(pParentWnd), (HMENU)(UINT_PTR)nID, NULL);
+                      CWnd* pParentWnd, UINT nID) {
+    return pWnd->CreateEx(0, lpszClass, lpszText, dwStyle | WS_CHILD, rect.left, rect.top,
+                          rect.right - rect.left, rect.bottom - rect.top, AfxSafeHwnd(pParentWnd),
+                          (HMENU)(UINT_PTR)nID, NULL);
 }
 }  // namespace
 
@@ -31,8 +32,7 @@ void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (message == WM_DRAWITEM) {
         DrawItem((LPDRAWITEMSTRUCT)lParam);
-        if (pResult)
-            *pResult = TRUE;
+        if (pResult) *pResult = TRUE;
         return TRUE;
     }
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
@@ -47,8 +47,7 @@ void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (message == WM_DRAWITEM) {
         DrawItem((LPDRAWITEMSTRUCT)lParam);
-        if (pResult)
-            *pResult = TRUE;
+        if (pResult) *pResult = TRUE;
         return TRUE;
     }
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
@@ -60,8 +59,7 @@ BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) 
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL bNoScroll) {
     ::SendMessageA(m_hWnd, EM_SETSEL, (WPARAM)nStartChar, nEndChar);
-    if (!bNoScroll)
-        ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
+    if (!bNoScroll) ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
 }
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -90,8 +88,7 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     } else {
         return CWnd::OnChildNotify(message, wParam, lParam, pResult);
     }
-    if (pResult)
-        *pResult = TRUE;
+    if (pResult) *pResult = TRUE;
     return TRUE;
 }
 
@@ -125,8 +122,7 @@ void CToolTipCtrl::FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) {
 BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool) {
     TOOLINFO ti;
     FillInToolInfo(ti, pWnd, nIDTool);
-    if (lpRectTool)
-        ti.rect = *lpRectTool;
+    if (lpRectTool) ti.rect = *lpRectTool;
     ti.lpszText = const_cast<LPSTR>(lpszText);
     return (BOOL)::SendMessageA(m_hWnd, TTM_ADDTOOL, 0, (LPARAM)&ti);
 }

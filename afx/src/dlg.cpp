@@ -16,8 +16,8 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CPropertyPage, CDialog)
@@ -32,8 +32,7 @@ CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
     : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd) {}
 
 CDialog::~CDialog() {
-    if (m_hWnd && FromHandlePermanent(m_hWnd) == this && ::IsWindow(m_hWnd))
-        ::DestroyWindow(m_hWnd);
+    if (m_hWnd && FromHandlePermanent(m_hWnd) == this && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
 }
 
 INT_PTR CALLBACK CDialog::AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -49,8 +48,7 @@ INT_PTR CALLBACK CDialog::AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPA
 }
 
 BOOL CDialog::CreateFromTemplate(LPCTSTR lpszTemplateName, HWND hWndParent) {
-    if (m_hWnd)
-        return FALSE;
+    if (m_hWnd) return FALSE;
     HINSTANCE hInst = AfxGetResourceHandle();
     afx_impl::HookWindowCreate(this);
     HWND hWnd = NULL;
@@ -62,44 +60,35 @@ BOOL CDialog::CreateFromTemplate(LPCTSTR lpszTemplateName, HWND hWndParent) {
     }
     afx_impl::UnhookWindowCreate();
     if (!hWnd) {
-        if (m_hWnd)
-            Detach();
+        if (m_hWnd) Detach();
         m_pfnSuper = NULL;
         return FALSE;
     }
-    if (m_hWnd != hWnd && !m_hWnd)
-        SubclassWindow(hWnd);  // the platform ran no creation hook
+    if (m_hWnd != hWnd && !m_hWnd) SubclassWindow(hWnd);  // the platform ran no creation hook
     return m_hWnd == hWnd;
 }
 
 BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
-    if (!lpszTemplateName)
-        lpszTemplateName = m_lpszTemplateName;
+    if (!lpszTemplateName) lpszTemplateName = m_lpszTemplateName;
     m_lpszTemplateName = lpszTemplateName;
-    if (IS_INTRESOURCE(lpszTemplateName) && m_nIDHelp == 0)
-        m_nIDHelp = (UINT)(ULONG_PTR)lpszTemplateName;
-    if (pParentWnd)
-        m_pParentWnd = pParentWnd;
+    if (IS_INTRESOURCE(lpszTemplateName) && m_nIDHelp == 0) m_nIDHelp = (UINT)(ULONG_PTR)lpszTemplateName;
+    if (pParentWnd) m_pParentWnd = pParentWnd;
     HWND hWndParent = pParentWnd ? pParentWnd->m_hWnd : NULL;
     return CreateFromTemplate(lpszTemplateName, hWndParent);
 }
 
 BOOL CDialog::CreateIndirect(LPCVOID lpDialogTemplate, CWnd* pParentWnd) {
-    if (m_hWnd || !lpDialogTemplate)
-        return FALSE;
-    if (pParentWnd)
-        m_pParentWnd = pParentWnd;
+    if (m_hWnd || !lpDialogTemplate) return FALSE;
+    if (pParentWnd) m_pParentWnd = pParentWnd;
     afx_impl::HookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), (LPCDLGTEMPLATEA)lpDialogTemplate,
                                              AfxSafeHwnd(pParentWnd), &CDialog::AfxDlgProc, 0);
     afx_impl::UnhookWindowCreate();
     if (!hWnd) {
-        if (m_hWnd)
-            Detach();
+        if (m_hWnd) Detach();
         return FALSE;
     }
-    if (!m_hWnd)
-        SubclassWindow(hWnd);
+    if (!m_hWnd) SubclassWindow(hWnd);
     return TRUE;
 }
 
@@ -108,8 +97,7 @@ INT_PTR CDialog::DoModal() {
     HWND hWndOwner = m_pParentWnd ? m_pParentWnd->m_hWnd : NULL;
     if (!hWndOwner) {
         CWnd* pMain = AfxGetMainWnd();
-        if (pMain && pMain != this)
-            hWndOwner = pMain->m_hWnd;
+        if (pMain && pMain != this) hWndOwner = pMain->m_hWnd;
     }
     while (hWndOwner && (::GetWindowLongA(hWndOwner, GWL_STYLE) & WS_CHILD))
         hWndOwner = ::GetParent(hWndOwner);
@@ -126,8 +114,7 @@ INT_PTR CDialog::DoModal() {
         created = CreateFromTemplate(m_lpszTemplateName, hWndOwner);
         if (created && (m_nFlags & WF_CONTINUEMODAL)) {
             // Shown like a dialog box: after WM_INITDIALOG, whatever the template's visibility.
-            if (!::IsWindowVisible(m_hWnd))
-                ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
+            if (!::IsWindowVisible(m_hWnd)) ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
             m_nFlags |= WF_MODALLOOP;
             MSG msg;
             while ((m_nFlags & WF_CONTINUEMODAL) && m_hWnd && ::IsWindow(m_hWnd)) {
@@ -151,8 +138,7 @@ INT_PTR CDialog::DoModal() {
         }
     } catch (...) {
         m_nFlags &= ~(WF_CONTINUEMODAL | WF_MODALLOOP);
-        if (bOwnerEnabled)
-            ::EnableWindow(hWndOwner, TRUE);
+        if (bOwnerEnabled) ::EnableWindow(hWndOwner, TRUE);
         throw;
     }
     m_nFlags &= ~WF_CONTINUEMODAL;
@@ -160,29 +146,26 @@ INT_PTR CDialog::DoModal() {
     if (m_hWnd && ::IsWindow(m_hWnd))
         ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    if (bOwnerEnabled)
-        ::EnableWindow(hWndOwner, TRUE);
-    if (hWndOwner && ::IsWindow(hWndOwner))
-        ::SetActiveWindow(hWndOwner);
-    if (m_hWnd)
-        DestroyWindow();
+    if (bOwnerEnabled) ::EnableWindow(hWndOwner, TRUE);
+    if (hWndOwner && ::IsWindow(hWndOwner)) ::SetActiveWindow(hWndOwner);
+    if (m_hWnd) DestroyWindow();
     return created ? m_nModalResult : -1;
 }
 
 BOOL CDialog::OnInitDialog() {
     // Binds the controls (DDX_Control) and fills them from the members.
-    if (!UpdateData(FALSE))
-        return TRUE;
+    if (!UpdateData(FALSE)) return TRUE;
     return TRUE;
 }
 
 void CDialog::OnOK() {
-    if (!UpdateData(TRUE))
-        return;
+    if (!UpdateData(TRUE)) return;
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::EndDialog(int nResult) {
     if (m_nFlags & (WF_CONTINUEMODAL | WF_MODALLOOP)) {
@@ -201,19 +184,15 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if ((pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) &&
         (pMsg->message < WM_MOUSEFIRST || pMsg->message > WM_MOUSELAST))
         return FALSE;
-    if (!m_hWnd || !::IsWindow(m_hWnd))
-        return FALSE;
-    if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd))
-        return FALSE;
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return FALSE;
+    if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
     return ::IsDialogMessageA(m_hWnd, pMsg);
 }
 
 BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, LRESULT* pResult) {
-    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pResult))
-        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pResult)) return TRUE;
     // Plain commands not handled here go on to the application (the help command, ...).
-    if (HIWORD((DWORD)nCode) != 0 || LOWORD((DWORD)nCode) != 0 || nID < 0x8000 || nID >= 0xF000)
-        return FALSE;
+    if (HIWORD((DWORD)nCode) != 0 || LOWORD((DWORD)nCode) != 0 || nID < 0x8000 || nID >= 0xF000) return FALSE;
     CWinApp* pApp = AfxGetApp();
     return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pResult);
 }
@@ -223,8 +202,7 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, LRESULT* pResult) {
 
 HWND CDataExchange::PrepareCtrl(int nIDC) {
     HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC);
-    if (!hWndCtrl)
-        AfxThrowNotSupportedException();
+    if (!hWndCtrl) AfxThrowNotSupportedException();
     m_hWndLastControl = hWndCtrl;
     m_bEditLastControl = FALSE;
     return hWndCtrl;
@@ -237,19 +215,16 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC) {
 }
 
 void CDataExchange::Fail() {
-    if (!m_bSaveAndValidate)
-        AfxThrowUserException();
+    if (!m_bSaveAndValidate) AfxThrowUserException();
     if (m_hWndLastControl) {
         ::SetFocus(m_hWndLastControl);
-        if (m_bEditLastControl)
-            ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
+        if (m_bEditLastControl) ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
     }
     AfxThrowUserException();
 }
 
 void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
-    if (rControl.m_hWnd)
-        return;  // bound by an earlier exchange
+    if (rControl.m_hWnd) return;  // bound by an earlier exchange
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
     if (!rControl.SubclassWindow(hWndCtrl))
         AfxThrowNotSupportedException();  // already bound to another object
@@ -274,8 +249,7 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
         ::GetWindowTextA(h, buf, sizeof(buf));
         char* end = nullptr;
         long v = std::strtol(buf, &end, 10);
-        while (end && (*end == ' ' || *end == '\t'))
-            ++end;
+        while (end && (*end == ' ' || *end == '\t')) ++end;
         if (end == buf || !end || *end) {
             AfxMessageBox("请输入一个整数。", MB_ICONEXCLAMATION);
             pDX->Fail();
@@ -300,13 +274,11 @@ void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
 // CPropertyPage.
 
 CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate, NULL) {
-    if (nIDCaption)
-        m_strCaption.LoadString(nIDCaption);
+    if (nIDCaption) m_strCaption.LoadString(nIDCaption);
 }
 
 CPropertyPage::CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption) : CDialog(lpszTemplateName, NULL) {
-    if (nIDCaption)
-        m_strCaption.LoadString(nIDCaption);
+    if (nIDCaption) m_strCaption.LoadString(nIDCaption);
 }
 
 BOOL CPropertyPage::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {

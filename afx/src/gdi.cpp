@@ -22,29 +22,37 @@ IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 // ---------------------------------------------------------------------------------------------
 // CGdiObject.
 
-CGdiObject::~CGdiObject() { DeleteObject(); }
+CGdiObject::~CGdiObject() {
+    DeleteObject();
+}
 
 CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) {
-    if (!hObject)
-        return NULL;
+    if (!hObject) return NULL;
     auto& perm = State().permanentGdi;
     auto it = perm.find(hObject);
-    if (it != perm.end())
-        return it->second;
+    if (it != perm.end()) return it->second;
     return TempGdi<CGdiObject>(hObject);
 }
 
-CPen* PASCAL CPen::FromHandle(HPEN hPen) { return TempGdi<CPen>(hPen); }
-CBrush* PASCAL CBrush::FromHandle(HBRUSH hBrush) { return TempGdi<CBrush>(hBrush); }
-CFont* PASCAL CFont::FromHandle(HFONT hFont) { return TempGdi<CFont>(hFont); }
-CBitmap* PASCAL CBitmap::FromHandle(HBITMAP hBitmap) { return TempGdi<CBitmap>(hBitmap); }
-CRgn* PASCAL CRgn::FromHandle(HRGN hRgn) { return TempGdi<CRgn>(hRgn); }
+CPen* PASCAL CPen::FromHandle(HPEN hPen) {
+    return TempGdi<CPen>(hPen);
+}
+CBrush* PASCAL CBrush::FromHandle(HBRUSH hBrush) {
+    return TempGdi<CBrush>(hBrush);
+}
+CFont* PASCAL CFont::FromHandle(HFONT hFont) {
+    return TempGdi<CFont>(hFont);
+}
+CBitmap* PASCAL CBitmap::FromHandle(HBITMAP hBitmap) {
+    return TempGdi<CBitmap>(hBitmap);
+}
+CRgn* PASCAL CRgn::FromHandle(HRGN hRgn) {
+    return TempGdi<CRgn>(hRgn);
+}
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject) {
-    if (!hObject)
-        return FALSE;
-    if (m_hObject)
-        DeleteObject();  // a wrapper holds one object; a second Create replaces the first
+    if (!hObject) return FALSE;
+    if (m_hObject) DeleteObject();  // a wrapper holds one object; a second Create replaces the first
     m_hObject = hObject;
     State().permanentGdi[hObject] = this;
     return TRUE;
@@ -55,16 +63,14 @@ HGDIOBJ CGdiObject::Detach() {
     if (h) {
         auto& perm = State().permanentGdi;
         auto it = perm.find(h);
-        if (it != perm.end() && it->second == this)
-            perm.erase(it);
+        if (it != perm.end() && it->second == this) perm.erase(it);
     }
     m_hObject = NULL;
     return h;
 }
 
 BOOL CGdiObject::DeleteObject() {
-    if (!m_hObject)
-        return FALSE;
+    if (!m_hObject) return FALSE;
     // Only a wrapper registered as the owner deletes the handle; a temporary one just lets go.
     auto& perm = State().permanentGdi;
     auto it = perm.find(m_hObject);
@@ -73,21 +79,26 @@ BOOL CGdiObject::DeleteObject() {
     return owner ? ::DeleteObject(h) : FALSE;
 }
 
-int CGdiObject::GetObject(int nCount, LPVOID lpObject) const { return ::GetObjectA(m_hObject, nCount, lpObject); }
+int CGdiObject::GetObject(int nCount, LPVOID lpObject) const {
+    return ::GetObjectA(m_hObject, nCount, lpObject);
+}
 
-UINT CGdiObject::GetObjectType() const { return (UINT)::GetObjectType(m_hObject); }
+UINT CGdiObject::GetObjectType() const {
+    return (UINT)::GetObjectType(m_hObject);
+}
 
 BOOL CGdiObject::CreateStockObject(int nIndex) {
     // Stock objects are never deleted: hold the handle without owning it.
     HGDIOBJ h = ::GetStockObject(nIndex);
-    if (!h)
-        return FALSE;
+    if (!h) return FALSE;
     DeleteObject();
     m_hObject = h;
     return TRUE;
 }
 
-BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap) { return Attach(::CreatePatternBrush((HBITMAP)AfxSafeHandle(pBitmap))); }
+BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap) {
+    return Attach(::CreatePatternBrush((HBITMAP)AfxSafeHandle(pBitmap)));
+}
 
 BOOL CBrush::CreateSysColorBrush(int nIndex) {
     // A brush of the system colour that this object owns (the system's own brush is shared).
@@ -95,10 +106,11 @@ BOOL CBrush::CreateSysColorBrush(int nIndex) {
 }
 
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
-                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
-                       BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename) {
-    return Attach(::CreateFontA(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic, bUnderline, cStrikeOut,
-                                nCharSet, nOutPrecision, nClipPrecision, nQuality, nPitchAndFamily, lpszFacename));
+                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision,
+                       BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename) {
+    return Attach(::CreateFontA(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic, bUnderline,
+                                cStrikeOut, nCharSet, nOutPrecision, nClipPrecision, nQuality,
+                                nPitchAndFamily, lpszFacename));
 }
 
 BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC* pDC) {
@@ -106,8 +118,7 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC* pDC) {
     std::memset(&lf, 0, sizeof(lf));
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfHeight = nPointSize;
-    if (lpszFaceName)
-        std::strncpy(lf.lfFaceName, lpszFaceName, sizeof(lf.lfFaceName) - 1);
+    if (lpszFaceName) std::strncpy(lf.lfFaceName, lpszFaceName, sizeof(lf.lfFaceName) - 1);
     return CreatePointFontIndirect(&lf, pDC);
 }
 
@@ -126,8 +137,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC) {
     }
     LOGFONT lf = *lpLogFont;
     int dpi = hDC ? ::GetDeviceCaps(hDC, LOGPIXELSY) : 96;
-    if (dpi <= 0)
-        dpi = 96;
+    if (dpi <= 0) dpi = 96;
     POINT pt = {0, ::MulDiv(dpi, lf.lfHeight, 720)};
     POINT org = {0, 0};
     if (hDC) {
@@ -135,10 +145,8 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC) {
         ::DPtoLP(hDC, &org, 1);
     }
     lf.lfHeight = -std::abs((int)(pt.y - org.y));
-    if (screen)
-        ::ReleaseDC(NULL, hDC);
-    if (own)
-        ::DeleteDC(hDC);
+    if (screen) ::ReleaseDC(NULL, hDC);
+    if (own) ::DeleteDC(hDC);
     return CreateFontIndirect(&lf);
 }
 
@@ -152,8 +160,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight) {
 
 CSize CBitmap::GetBitmapDimension() const {
     BITMAP bm;
-    if (!::GetObjectA(m_hObject, sizeof(bm), &bm))
-        return CSize();
+    if (!::GetObjectA(m_hObject, sizeof(bm), &bm)) return CSize();
     return CSize(bm.bmWidth, bm.bmHeight);
 }
 
@@ -161,20 +168,16 @@ CSize CBitmap::GetBitmapDimension() const {
 // CDC.
 
 CDC::~CDC() {
-    if (m_hDC)
-        DeleteDC();
+    if (m_hDC) DeleteDC();
 }
 
 CDC* PASCAL CDC::FromHandle(HDC hDC) {
-    if (!hDC)
-        return NULL;
+    if (!hDC) return NULL;
     auto& st = State();
     auto it = st.permanentDC.find(hDC);
-    if (it != st.permanentDC.end())
-        return it->second;
+    if (it != st.permanentDC.end()) return it->second;
     auto t = st.tempDC.find(hDC);
-    if (t != st.tempDC.end())
-        return t->second.get();
+    if (t != st.tempDC.end()) return t->second.get();
     auto dc = std::make_unique<CDC>();
     dc->m_hDC = dc->m_hAttribDC = hDC;
     CDC* raw = dc.get();
@@ -183,8 +186,7 @@ CDC* PASCAL CDC::FromHandle(HDC hDC) {
 }
 
 BOOL CDC::Attach(HDC hDC) {
-    if (!hDC)
-        return FALSE;
+    if (!hDC) return FALSE;
     m_hDC = m_hAttribDC = hDC;
     State().permanentDC[hDC] = this;
     return TRUE;
@@ -195,16 +197,14 @@ HDC CDC::Detach() {
     if (h) {
         auto& perm = State().permanentDC;
         auto it = perm.find(h);
-        if (it != perm.end() && it->second == this)
-            perm.erase(it);
+        if (it != perm.end() && it->second == this) perm.erase(it);
     }
     m_hDC = m_hAttribDC = NULL;
     return h;
 }
 
 BOOL CDC::DeleteDC() {
-    if (!m_hDC)
-        return FALSE;
+    if (!m_hDC) return FALSE;
     auto& perm = State().permanentDC;
     auto it = perm.find(m_hDC);
     bool owner = it != perm.end() && it->second == this;
@@ -212,13 +212,18 @@ BOOL CDC::DeleteDC() {
     return owner ? ::DeleteDC(h) : FALSE;
 }
 
-BOOL CDC::CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput, const void* lpInitData) {
+BOOL CDC::CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput,
+                   const void* lpInitData) {
     return Attach(::CreateDCA(lpszDriverName, lpszDeviceName, lpszOutput, lpInitData));
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(AfxSafeHdc(pDC))); }
+BOOL CDC::CreateCompatibleDC(CDC* pDC) {
+    return Attach(::CreateCompatibleDC(AfxSafeHdc(pDC)));
+}
 
-CWnd* CDC::GetWindow() const { return CWnd::FromHandle(::WindowFromDC(m_hDC)); }
+CWnd* CDC::GetWindow() const {
+    return CWnd::FromHandle(::WindowFromDC(m_hDC));
+}
 
 CPen* CDC::SelectObject(CPen* pPen) {
     return CPen::FromHandle((HPEN)::SelectObject(m_hDC, AfxSafeHandle(pPen)));
@@ -235,12 +240,13 @@ CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
 CGdiObject* CDC::SelectObject(CGdiObject* pObject) {
     return CGdiObject::FromHandle(::SelectObject(m_hDC, AfxSafeHandle(pObject)));
 }
-int CDC::SelectObject(CRgn* pRgn) { return ::SelectClipRgn(m_hDC, (HRGN)AfxSafeHandle(pRgn)); }
+int CDC::SelectObject(CRgn* pRgn) {
+    return ::SelectClipRgn(m_hDC, (HRGN)AfxSafeHandle(pRgn));
+}
 
 CGdiObject* CDC::SelectStockObject(int nIndex) {
     HGDIOBJ h = ::GetStockObject(nIndex);
-    if (!h)
-        return NULL;
+    if (!h) return NULL;
     return CGdiObject::FromHandle(::SelectObject(m_hDC, h));
 }
 
@@ -257,8 +263,8 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
 }
 
 void CDC::Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight) {
-    Draw3dRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, clrTopLeft,
-               clrBottomRight);
+    Draw3dRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
+               clrTopLeft, clrBottomRight);
 }
 
 void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight) {
@@ -280,16 +286,18 @@ CPaintDC::~CPaintDC() {
     }
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(AfxSafeHwnd(pWnd)) { Attach(::GetDC(m_hWnd)); }
-
-CClientDC::~CClientDC() {
-    if (m_hDC)
-        ::ReleaseDC(m_hWnd, Detach());
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(AfxSafeHwnd(pWnd)) {
+    Attach(::GetDC(m_hWnd));
 }
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(AfxSafeHwnd(pWnd)) { Attach(::GetWindowDC(m_hWnd)); }
+CClientDC::~CClientDC() {
+    if (m_hDC) ::ReleaseDC(m_hWnd, Detach());
+}
+
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(AfxSafeHwnd(pWnd)) {
+    Attach(::GetWindowDC(m_hWnd));
+}
 
 CWindowDC::~CWindowDC() {
-    if (m_hDC)
-        ::ReleaseDC(m_hWnd, Detach());
+    if (m_hDC) ::ReleaseDC(m_hWnd, Detach());
 }

@@ -4,22 +4,23 @@
 
 using afx_impl::State;
 
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert)); }
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
+    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
+}
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
-CMenu::~CMenu() { DestroyMenu(); }
+CMenu::~CMenu() {
+    DestroyMenu();
+}
 
 CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) {
-    if (!hMenu)
-        return NULL;
+    if (!hMenu) return NULL;
     auto& st = State();
     auto p = st.permanentMenu.find(hMenu);
-    if (p != st.permanentMenu.end())
-        return p->second;
+    if (p != st.permanentMenu.end()) return p->second;
     auto t = st.tempMenu.find(hMenu);
-    if (t != st.tempMenu.end())
-        return t->second.get();
+    if (t != st.tempMenu.end()) return t->second.get();
     auto m = std::make_unique<CMenu>();
     m->m_hMenu = hMenu;
     CMenu* raw = m.get();
@@ -28,8 +29,7 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) {
 }
 
 BOOL CMenu::Attach(HMENU hMenu) {
-    if (!hMenu || m_hMenu)
-        return FALSE;
+    if (!hMenu || m_hMenu) return FALSE;
     m_hMenu = hMenu;
     State().permanentMenu[hMenu] = this;
     return TRUE;
@@ -40,19 +40,21 @@ HMENU CMenu::Detach() {
     if (h) {
         auto& perm = State().permanentMenu;
         auto it = perm.find(h);
-        if (it != perm.end() && it->second == this)
-            perm.erase(it);
+        if (it != perm.end() && it->second == this) perm.erase(it);
     }
     m_hMenu = NULL;
     return h;
 }
 
-BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
-BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+BOOL CMenu::CreateMenu() {
+    return Attach(::CreateMenu());
+}
+BOOL CMenu::CreatePopupMenu() {
+    return Attach(::CreatePopupMenu());
+}
 
 BOOL CMenu::DestroyMenu() {
-    if (!m_hMenu)
-        return FALSE;
+    if (!m_hMenu) return FALSE;
     auto& perm = State().permanentMenu;
     auto it = perm.find(m_hMenu);
     bool owner = it != perm.end() && it->second == this;
@@ -66,12 +68,24 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
 BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
     return ::InsertMenuA(m_hMenu, nPosition, nFlags, nIDNewItem, lpszNewItem);
 }
-BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
-BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPosition, nFlags); }
-UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) { return (UINT)::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable); }
-UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) { return (UINT)::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck); }
-int CMenu::GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
-UINT CMenu::GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
+BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) {
+    return ::DeleteMenu(m_hMenu, nPosition, nFlags);
+}
+BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) {
+    return ::RemoveMenu(m_hMenu, nPosition, nFlags);
+}
+UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
+    return (UINT)::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable);
+}
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
+    return (UINT)::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck);
+}
+int CMenu::GetMenuItemCount() const {
+    return ::GetMenuItemCount(m_hMenu);
+}
+UINT CMenu::GetMenuItemID(int nPos) const {
+    return ::GetMenuItemID(m_hMenu, nPos);
+}
 int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
     char buf[256];
     int n = ::GetMenuStringA(m_hMenu, nIDItem, buf, (int)sizeof(buf), nFlags);

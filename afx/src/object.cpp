@@ -36,8 +36,7 @@ AFX_CLASSINIT::AFX_CLASSINIT(const CRuntimeClass* pNewClass) {
 }
 
 CObject* CRuntimeClass::CreateObject() const {
-    if (!m_pfnCreateObject)
-        return NULL;
+    if (!m_pfnCreateObject) return NULL;
     try {
         return m_pfnCreateObject();
     } catch (CException* e) {
@@ -48,19 +47,15 @@ CObject* CRuntimeClass::CreateObject() const {
 
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
     for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
-        if (p == pBaseClass)
-            return TRUE;
+        if (p == pBaseClass) return TRUE;
     return FALSE;
 }
 
 const CRuntimeClass* CRuntimeClass::FromName(LPCSTR lpszClassName) {
-    if (!lpszClassName)
-        return NULL;
-    if (std::strcmp(lpszClassName, "CObject") == 0)
-        return &CObject::classCObject;
+    if (!lpszClassName) return NULL;
+    if (std::strcmp(lpszClassName, "CObject") == 0) return &CObject::classCObject;
     for (ClassNode* n = ClassList(); n; n = n->pNext)
-        if (std::strcmp(n->pClass->m_lpszClassName, lpszClassName) == 0)
-            return n->pClass;
+        if (std::strcmp(n->pClass->m_lpszClassName, lpszClassName) == 0) return n->pClass;
     return NULL;
 }
 
@@ -71,9 +66,13 @@ CObject* CRuntimeClass::CreateObject(LPCSTR lpszClassName) {
 
 const CRuntimeClass CObject::classCObject = {"CObject", (int)sizeof(CObject), 0xFFFF, NULL, NULL};
 
-CRuntimeClass* CObject::GetRuntimeClass() const { return RUNTIME_CLASS(CObject); }
+CRuntimeClass* CObject::GetRuntimeClass() const {
+    return RUNTIME_CLASS(CObject);
+}
 
-BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
+BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
+    return GetRuntimeClass()->IsDerivedFrom(pClass);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Exceptions.
@@ -85,36 +84,28 @@ IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
 IMPLEMENT_DYNAMIC(CUserException, CSimpleException)
 
 void CException::Delete() {
-    if (m_bAutoDelete)
-        delete this;
+    if (m_bAutoDelete) delete this;
 }
 
 BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) {
-    if (pnHelpContext)
-        *pnHelpContext = 0;
-    if (lpszError && nMaxError)
-        *lpszError = '\0';
+    if (pnHelpContext) *pnHelpContext = 0;
+    if (lpszError && nMaxError) *lpszError = '\0';
     return FALSE;
 }
 
 int CException::ReportError(UINT nType, UINT nMessageID) {
     char text[512];
     UINT nHelpContext = 0;
-    if (GetErrorMessage(text, sizeof(text), &nHelpContext))
-        return AfxMessageBox(text, nType, nHelpContext);
-    if (nMessageID == 0)
-        nMessageID = AFX_IDP_NO_ERROR_AVAILABLE;
+    if (GetErrorMessage(text, sizeof(text), &nHelpContext)) return AfxMessageBox(text, nType, nHelpContext);
+    if (nMessageID == 0) nMessageID = AFX_IDP_NO_ERROR_AVAILABLE;
     return AfxMessageBox(nMessageID, nType, nHelpContext);
 }
 
 BOOL CSimpleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) {
-    if (pnHelpContext)
-        *pnHelpContext = 0;
-    if (!lpszError || nMaxError == 0)
-        return FALSE;
+    if (pnHelpContext) *pnHelpContext = 0;
+    if (!lpszError || nMaxError == 0) return FALSE;
     *lpszError = '\0';
-    if (m_nResourceID == 0)
-        return FALSE;
+    if (m_nResourceID == 0) return FALSE;
     return AfxLoadString(m_nResourceID, lpszError, nMaxError) > 0;
 }
 
@@ -127,9 +118,13 @@ void AfxThrowMemoryException() {
     throw static_cast<CMemoryException*>(&s_memoryException);
 }
 
-void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
+void AfxThrowNotSupportedException() {
+    throw new CNotSupportedException;
+}
 
-void AfxThrowUserException() { throw new CUserException; }
+void AfxThrowUserException() {
+    throw new CUserException;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Command targets and message maps.
@@ -142,9 +137,12 @@ const AFX_MSGMAP* PASCAL CCmdTarget::GetThisMessageMap() {
     return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
-const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMsg, UINT nCode, UINT nID) {
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMsg, UINT nCode,
+                                                     UINT nID) {
     for (; pMap; pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : NULL) {
         for (const AFX_MSGMAP_ENTRY* e = pMap->lpEntries; e->pfn; ++e) {
             if (e->nMessage == nMsg && (WORD)e->nCode == (WORD)nCode && nID >= e->nID && nID <= e->nLastID)
@@ -158,11 +156,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, LRESULT* pResult) {
     // nCode: the notification code in the low word; in the high word the message (0 for
     // WM_COMMAND, WM_NOTIFY, or WM_REFLECT_BASE + either for reflected notifications).
     UINT nMsg = HIWORD((DWORD)nCode);
-    if (nMsg == 0)
-        nMsg = WM_COMMAND;
+    if (nMsg == 0) nMsg = WM_COMMAND;
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), nMsg, LOWORD((DWORD)nCode), nID);
-    if (!e)
-        return FALSE;
+    if (!e) return FALSE;
     LRESULT dummy = 0;
     return e->pfn(this, e, (WPARAM)nID, (LPARAM)pExtra, pResult ? pResult : &dummy);
 }
@@ -192,17 +188,14 @@ const FrameworkString kFrameworkStrings[] = {
 }  // namespace
 
 int AfxLoadString(UINT nID, LPTSTR pszBuf, UINT nMaxBuf) {
-    if (!pszBuf || nMaxBuf == 0)
-        return 0;
+    if (!pszBuf || nMaxBuf == 0) return 0;
     int n = ::LoadStringA(AfxGetResourceHandle(), nID, pszBuf, (int)nMaxBuf);
-    if (n > 0)
-        return n;
+    if (n > 0) return n;
     for (const FrameworkString& s : kFrameworkStrings) {
         if (s.nID == nID) {
             size_t len = std::min(std::strlen(s.text), (size_t)nMaxBuf - 1);
             // Never cut a multibyte character in two.
-            while (len > 0 && len < std::strlen(s.text) && ((unsigned char)s.text[len] & 0xC0) == 0x80)
-                --len;
+            while (len > 0 && len < std::strlen(s.text) && ((unsigned char)s.text[len] & 0xC0) == 0x80) --len;
             std::memcpy(pszBuf, s.text, len);
             pszBuf[len] = '\0';
             return (int)len;

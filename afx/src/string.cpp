@@ -8,14 +8,10 @@
 #include <vector>
 
 int AfxCharLength(unsigned char c) {
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xF0 && c <= 0xF7)
-        return 4;
-    if (c >= 0xE0)
-        return c <= 0xEF ? 3 : 1;
-    if (c >= 0xC0)
-        return 2;
+    if (c < 0x80) return 1;
+    if (c >= 0xF0 && c <= 0xF7) return 4;
+    if (c >= 0xE0) return c <= 0xEF ? 3 : 1;
+    if (c >= 0xC0) return 2;
     return 1;  // a stray continuation byte counts as one character
 }
 
@@ -27,7 +23,9 @@ size_t NextChar(const std::string& s, size_t i) {
     return std::min(s.size(), i + n);
 }
 
-bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string Utf16ToUtf8(const WCHAR* p, size_t n) {
     std::string out;
@@ -104,20 +102,17 @@ CString::CString(LPCTSTR psz) {
 }
 
 CString::CString(LPCTSTR pch, int nLength) {
-    if (pch && nLength > 0)
-        m_str.assign(pch, (size_t)nLength);
+    if (pch && nLength > 0) m_str.assign(pch, (size_t)nLength);
 }
 
 CString::CString(TCHAR ch, int nRepeat) {
-    if (nRepeat > 0)
-        m_str.assign((size_t)nRepeat, ch);
+    if (nRepeat > 0) m_str.assign((size_t)nRepeat, ch);
 }
 
 CString::CString(const WCHAR* pwsz) {
     if (pwsz) {
         size_t n = 0;
-        while (pwsz[n])
-            ++n;
+        while (pwsz[n]) ++n;
         m_str = Utf16ToUtf8(pwsz, n);
     }
 }
@@ -143,23 +138,33 @@ CString& CString::operator=(const WCHAR* pwsz) {
 }
 
 TCHAR CString::GetAt(int nIndex) const {
-    if (nIndex < 0 || nIndex >= GetLength())
-        return 0;
+    if (nIndex < 0 || nIndex >= GetLength()) return 0;
     return m_str[(size_t)nIndex];
 }
 
 void CString::SetAt(int nIndex, TCHAR ch) {
-    if (nIndex >= 0 && nIndex < GetLength())
-        m_str[(size_t)nIndex] = ch;
+    if (nIndex >= 0 && nIndex < GetLength()) m_str[(size_t)nIndex] = ch;
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
-CString operator+(const CString& a, LPCTSTR b) { return CString(b ? a.m_str + b : a.m_str); }
-CString operator+(LPCTSTR a, const CString& b) { return CString(a ? std::string(a) + b.m_str : b.m_str); }
-CString operator+(const CString& a, TCHAR b) { return CString(a.m_str + b); }
-CString operator+(TCHAR a, const CString& b) { return CString(std::string(1, a) + b.m_str); }
+CString operator+(const CString& a, const CString& b) {
+    return CString(a.m_str + b.m_str);
+}
+CString operator+(const CString& a, LPCTSTR b) {
+    return CString(b ? a.m_str + b : a.m_str);
+}
+CString operator+(LPCTSTR a, const CString& b) {
+    return CString(a ? std::string(a) + b.m_str : b.m_str);
+}
+CString operator+(const CString& a, TCHAR b) {
+    return CString(a.m_str + b);
+}
+CString operator+(TCHAR a, const CString& b) {
+    return CString(std::string(1, a) + b.m_str);
+}
 
-int CString::Compare(LPCTSTR psz) const { return std::strcmp(m_str.c_str(), psz ? psz : ""); }
+int CString::Compare(LPCTSTR psz) const {
+    return std::strcmp(m_str.c_str(), psz ? psz : "");
+}
 
 int CString::CompareNoCase(LPCTSTR psz) const {
     const unsigned char* a = (const unsigned char*)m_str.c_str();
@@ -167,20 +172,19 @@ int CString::CompareNoCase(LPCTSTR psz) const {
     for (;; ++a, ++b) {
         int ca = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
         int cb = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (!ca)
-            return 0;
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (!ca) return 0;
     }
 }
 
-CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength() - std::max(nFirst, 0)); }
+CString CString::Mid(int nFirst) const {
+    return Mid(nFirst, GetLength() - std::max(nFirst, 0));
+}
 
 CString CString::Mid(int nFirst, int nCount) const {
     nFirst = std::max(nFirst, 0);
     nCount = std::max(nCount, 0);
-    if (nFirst >= GetLength())
-        return CString();
+    if (nFirst >= GetLength()) return CString();
     nCount = std::min(nCount, GetLength() - nFirst);
     return CString(m_str.substr((size_t)nFirst, (size_t)nCount));
 }
@@ -208,14 +212,12 @@ CString CString::SpanExcluding(LPCTSTR pszCharSet) const {
 void CString::MakeUpper() {
     // Only single-byte ASCII letters change; every byte of a multibyte character is >= 0x80.
     for (char& c : m_str)
-        if (c >= 'a' && c <= 'z')
-            c = (char)(c - 32);
+        if (c >= 'a' && c <= 'z') c = (char)(c - 32);
 }
 
 void CString::MakeLower() {
     for (char& c : m_str)
-        if (c >= 'A' && c <= 'Z')
-            c = (char)(c + 32);
+        if (c >= 'A' && c <= 'Z') c = (char)(c + 32);
 }
 
 void CString::MakeReverse() {
@@ -228,8 +230,7 @@ void CString::MakeReverse() {
         chars.emplace_back(i, next - i);
         i = next;
     }
-    for (auto it = chars.rbegin(); it != chars.rend(); ++it)
-        out.append(m_str, it->first, it->second);
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it) out.append(m_str, it->first, it->second);
     m_str = std::move(out);
 }
 
@@ -245,8 +246,7 @@ int CString::Replace(TCHAR chOld, TCHAR chNew) {
 }
 
 int CString::Replace(LPCTSTR pszOld, LPCTSTR pszNew) {
-    if (!pszOld || !*pszOld)
-        return 0;
+    if (!pszOld || !*pszOld) return 0;
     std::string from(pszOld), to(pszNew ? pszNew : "");
     int count = 0;
     std::string out;
@@ -262,8 +262,7 @@ int CString::Replace(LPCTSTR pszOld, LPCTSTR pszNew) {
             i = next;
         }
     }
-    if (count)
-        m_str = std::move(out);
+    if (count) m_str = std::move(out);
     return count;
 }
 
@@ -290,79 +289,66 @@ int CString::Insert(int nIndex, TCHAR ch) {
 
 int CString::Insert(int nIndex, LPCTSTR psz) {
     nIndex = std::clamp(nIndex, 0, GetLength());
-    if (psz)
-        m_str.insert((size_t)nIndex, std::string(psz));
+    if (psz) m_str.insert((size_t)nIndex, std::string(psz));
     return GetLength();
 }
 
 int CString::Delete(int nIndex, int nCount) {
     nIndex = std::max(nIndex, 0);
-    if (nCount > 0 && nIndex < GetLength())
-        m_str.erase((size_t)nIndex, (size_t)nCount);
+    if (nCount > 0 && nIndex < GetLength()) m_str.erase((size_t)nIndex, (size_t)nCount);
     return GetLength();
 }
 
 void CString::TrimLeft() {
     size_t i = 0;
-    while (i < m_str.size() && IsSpace((unsigned char)m_str[i]))
-        ++i;
+    while (i < m_str.size() && IsSpace((unsigned char)m_str[i])) ++i;
     m_str.erase(0, i);
 }
 
 void CString::TrimLeft(TCHAR chTarget) {
     size_t i = 0;
-    while (i < m_str.size() && m_str[i] == chTarget)
-        ++i;
+    while (i < m_str.size() && m_str[i] == chTarget) ++i;
     m_str.erase(0, i);
 }
 
 void CString::TrimLeft(LPCTSTR pszTargets) {
     size_t i = 0;
-    while (i < m_str.size() && pszTargets && std::strchr(pszTargets, m_str[i]) && m_str[i])
-        ++i;
+    while (i < m_str.size() && pszTargets && std::strchr(pszTargets, m_str[i]) && m_str[i]) ++i;
     m_str.erase(0, i);
 }
 
 void CString::TrimRight() {
     // Trailing ASCII white space; bytes of multibyte characters are never white space.
     size_t n = m_str.size();
-    while (n > 0 && IsSpace((unsigned char)m_str[n - 1]))
-        --n;
+    while (n > 0 && IsSpace((unsigned char)m_str[n - 1])) --n;
     m_str.resize(n);
 }
 
 void CString::TrimRight(TCHAR chTarget) {
     size_t n = m_str.size();
-    while (n > 0 && m_str[n - 1] == chTarget)
-        --n;
+    while (n > 0 && m_str[n - 1] == chTarget) --n;
     m_str.resize(n);
 }
 
 void CString::TrimRight(LPCTSTR pszTargets) {
     size_t n = m_str.size();
-    while (n > 0 && pszTargets && m_str[n - 1] && std::strchr(pszTargets, m_str[n - 1]))
-        --n;
+    while (n > 0 && pszTargets && m_str[n - 1] && std::strchr(pszTargets, m_str[n - 1])) --n;
     m_str.resize(n);
 }
 
 int CString::Find(TCHAR ch, int nStart) const {
-    if (nStart < 0 || nStart >= GetLength())
-        return -1;
+    if (nStart < 0 || nStart >= GetLength()) return -1;
     for (size_t i = (size_t)nStart; i < m_str.size(); i = NextChar(m_str, i))
-        if (m_str[i] == ch)
-            return (int)i;
+        if (m_str[i] == ch) return (int)i;
     return -1;
 }
 
 int CString::Find(LPCTSTR pszSub, int nStart) const {
-    if (!pszSub || nStart < 0 || nStart > GetLength())
-        return -1;
+    if (!pszSub || nStart < 0 || nStart > GetLength()) return -1;
     std::string sub(pszSub);
     for (size_t i = (size_t)nStart; i + sub.size() <= m_str.size(); i = NextChar(m_str, i)) {
-        if (m_str.compare(i, sub.size(), sub) == 0)
-            return (int)i;
-        if (i == m_str.size())
-            break;
+        if (m_str.compare(i, sub.size(), sub) == 0) return (int)i;
+        if (i == m_str.size()) break;
     }
     return -1;
 }
@@ -370,17 +356,14 @@ int CString::Find(LPCTSTR pszSub, int nStart) const {
 int CString::ReverseFind(TCHAR ch) const {
     int last = -1;
     for (size_t i = 0; i < m_str.size(); i = NextChar(m_str, i))
-        if (m_str[i] == ch)
-            last = (int)i;
+        if (m_str[i] == ch) last = (int)i;
     return last;
 }
 
 int CString::FindOneOf(LPCTSTR pszCharSet) const {
-    if (!pszCharSet)
-        return -1;
+    if (!pszCharSet) return -1;
     for (size_t i = 0; i < m_str.size(); i = NextChar(m_str, i))
-        if (std::strchr(pszCharSet, m_str[i]))
-            return (int)i;
+        if (std::strchr(pszCharSet, m_str[i])) return (int)i;
     return -1;
 }
 
@@ -422,14 +405,12 @@ BOOL CString::LoadString(UINT nID) {
 }
 
 LPTSTR CString::GetBuffer(int nMinBufLength) {
-    if (nMinBufLength > GetLength())
-        m_str.resize((size_t)nMinBufLength);
+    if (nMinBufLength > GetLength()) m_str.resize((size_t)nMinBufLength);
     return m_str.data();
 }
 
 void CString::ReleaseBuffer(int nNewLength) {
-    if (nNewLength < 0)
-        nNewLength = (int)std::strlen(m_str.c_str());
+    if (nNewLength < 0) nNewLength = (int)std::strlen(m_str.c_str());
     m_str.resize(std::min((size_t)nNewLength, m_str.size()));
 }
 
@@ -441,7 +422,6 @@ LPTSTR CString::GetBufferSetLength(int nNewLength) {
 BSTR CString::AllocSysString() const {
     std::u16string w = Utf8ToUtf16(m_str);
     BSTR b = SysAllocStringLen(w.data(), (UINT)w.size());
-    if (!b)
-        AfxThrowMemoryException();
+    if (!b) AfxThrowMemoryException();
     return b;
 }

@@ -20,8 +20,7 @@ ThreadState& State() {
     // wrappers) still reach the maps while the program exits, after thread-local objects are gone.
     alignas(ThreadState) thread_local unsigned char storage[sizeof(ThreadState)];
     thread_local ThreadState* state = nullptr;
-    if (!state)
-        state = new (storage) ThreadState;
+    if (!state) state = new (storage) ThreadState;
     return *state;
 }
 
@@ -35,8 +34,7 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
         pWnd->Attach(hWnd);
         pWnd->PreSubclassWindow();
         WNDPROC old = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)&AfxWndProc);
-        if (old != &AfxWndProc)
-            pWnd->m_pfnSuper = old;
+        if (old != &AfxWndProc) pWnd->m_pfnSuper = old;
     }
     return ::CallNextHookEx(st.hHookCreate, code, wParam, lParam);
 }
@@ -72,12 +70,12 @@ const CWnd CWnd::wndTopMost(HWND_TOPMOST);
 const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
-    ON_WM_CTLCOLOR()
-    ON_WM_DRAWITEM()
-    ON_WM_MEASUREITEM()
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
-    ON_WM_PARENTNOTIFY()
+ON_WM_CTLCOLOR()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_PARENTNOTIFY()
 END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
@@ -88,30 +86,24 @@ CWnd::~CWnd() {
     // A window whose object goes away must not keep calling into it: destroy the window (as the
     // documented framework does) when this object owns it.
     if (m_hWnd && FromHandlePermanent(m_hWnd) == this) {
-        if (::IsWindow(m_hWnd))
-            ::DestroyWindow(m_hWnd);
-        if (m_hWnd)
-            Detach();
+        if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+        if (m_hWnd) Detach();
     }
 }
 
 CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) {
-    if (!hWnd)
-        return NULL;
+    if (!hWnd) return NULL;
     auto& perm = State().permanentWnd;
     auto it = perm.find(hWnd);
     return it == perm.end() ? NULL : it->second;
 }
 
 CWnd* PASCAL CWnd::FromHandle(HWND hWnd) {
-    if (!hWnd)
-        return NULL;
-    if (CWnd* p = FromHandlePermanent(hWnd))
-        return p;
+    if (!hWnd) return NULL;
+    if (CWnd* p = FromHandlePermanent(hWnd)) return p;
     auto& temp = State().tempWnd;
     auto it = temp.find(hWnd);
-    if (it != temp.end())
-        return it->second.get();
+    if (it != temp.end()) return it->second.get();
     auto w = std::make_unique<CWnd>();
     w->m_hWnd = hWnd;
     w->m_nFlags |= WF_TEMPORARY;
@@ -121,8 +113,7 @@ CWnd* PASCAL CWnd::FromHandle(HWND hWnd) {
 }
 
 BOOL CWnd::Attach(HWND hWndNew) {
-    if (!hWndNew || m_hWnd)
-        return FALSE;
+    if (!hWndNew || m_hWnd) return FALSE;
     auto& st = State();
     // A temporary wrapper of this handle is replaced by the permanent object.
     auto t = st.tempWnd.find(hWndNew);
@@ -142,8 +133,7 @@ HWND CWnd::Detach() {
     if (h) {
         auto& perm = State().permanentWnd;
         auto it = perm.find(h);
-        if (it != perm.end() && it->second == this)
-            perm.erase(it);
+        if (it != perm.end() && it->second == this) perm.erase(it);
     }
     m_hWnd = NULL;
     return h;
@@ -152,13 +142,11 @@ HWND CWnd::Detach() {
 void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {
-    if (!hWnd || !::IsWindow(hWnd) || m_hWnd || FromHandlePermanent(hWnd))
-        return FALSE;
+    if (!hWnd || !::IsWindow(hWnd) || m_hWnd || FromHandlePermanent(hWnd)) return FALSE;
     Attach(hWnd);
     PreSubclassWindow();
     WNDPROC old = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)&AfxWndProc);
-    if (old != &AfxWndProc)
-        m_pfnSuper = old;
+    if (old != &AfxWndProc) m_pfnSuper = old;
     return TRUE;
 }
 
@@ -177,27 +165,29 @@ HWND CWnd::UnsubclassWindow() {
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1));
+        cs.lpszClass =
+            AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1));
     return TRUE;
 }
 
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                   CWnd* pParentWnd, UINT nID, void* pContext) {
     (void)pContext;
-    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, AfxSafeHwnd(pParentWnd), (HMENU)(UINT_PTR)nID, NULL);
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, AfxSafeHwnd(pParentWnd),
+                    (HMENU)(UINT_PTR)nID, NULL);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                    CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, AfxSafeHwnd(pParentWnd), (HMENU)(UINT_PTR)nID, lpParam);
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, AfxSafeHwnd(pParentWnd),
+                    (HMENU)(UINT_PTR)nID, lpParam);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
-    if (m_hWnd)
-        return FALSE;
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
+                    int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
+    if (m_hWnd) return FALSE;
     CREATESTRUCT cs;
     std::memset(&cs, 0, sizeof(cs));
     cs.dwExStyle = dwExStyle;
@@ -217,27 +207,24 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         return FALSE;
     }
     afx_impl::HookWindowCreate(this);
-    HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx, cs.cy,
-                                  cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx,
+                                  cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     afx_impl::UnhookWindowCreate();
     if (!hWnd) {
         // Creation failed after the hook attached the object: let go of the dead handle.
-        if (m_hWnd)
-            Detach();
+        if (m_hWnd) Detach();
         m_pfnSuper = NULL;
         return FALSE;
     }
     if (m_hWnd != hWnd) {
         // The platform ran no creation hook: attach and subclass now.
-        if (!m_hWnd)
-            SubclassWindow(hWnd);
+        if (!m_hWnd) SubclassWindow(hWnd);
     }
     return TRUE;
 }
 
 BOOL CWnd::DestroyWindow() {
-    if (!m_hWnd)
-        return FALSE;
+    if (!m_hWnd) return FALSE;
     return ::DestroyWindow(m_hWnd);
 }
 
@@ -246,8 +233,7 @@ BOOL CWnd::DestroyWindow() {
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-    if (!pWnd)
-        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    if (!pWnd) return ::DefWindowProcA(hWnd, message, wParam, lParam);
     return AfxCallWndProc(pWnd, hWnd, message, wParam, lParam);
 }
 
@@ -259,8 +245,7 @@ namespace {
 // The thread object that reports exceptions: the application, or a plain thread object for
 // programs (and tests) without one.
 CWinThread* ExceptionHandler() {
-    if (CWinThread* pThread = AfxGetThread())
-        return pThread;
+    if (CWinThread* pThread = AfxGetThread()) return pThread;
     static CWinThread s_thread;
     return &s_thread;
 }
@@ -300,8 +285,7 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam
             if (CWinThread* pThread = AfxGetThread()) {
                 if (pThread->m_pMainWnd == pWnd) {
                     pThread->m_pMainWnd = NULL;
-                    if (pThread->m_bRunning)
-                        ::PostQuitMessage(0);
+                    if (pThread->m_bRunning) ::PostQuitMessage(0);
                 }
             }
             pWnd->Detach();
@@ -314,14 +298,12 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT lResult = 0;
-    if (!OnWndMsg(message, wParam, lParam, &lResult))
-        lResult = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &lResult)) lResult = DefWindowProc(message, wParam, lParam);
     return lResult;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_pfnSuper)
-        return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    if (m_pfnSuper) return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
@@ -340,8 +322,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
     } else if (message == WM_NOTIFY) {
         NMHDR* pNMHDR = (NMHDR*)lParam;
-        if (pNMHDR && OnNotify(wParam, lParam, &lResult))
-            handled = TRUE;
+        if (pNMHDR && OnNotify(wParam, lParam, &lResult)) handled = TRUE;
     } else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
         // The seven colour messages share one message-map key.
         AFX_CTLCOLOR ctl = {(HWND)lParam, (HDC)wParam, message - WM_CTLCOLORMSGBOX};
@@ -350,8 +331,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     } else if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), message, 0, 0)) {
         handled = e->pfn(this, e, wParam, lParam, &lResult);
     }
-    if (pResult)
-        *pResult = lResult;
+    if (pResult) *pResult = lResult;
     return handled;
 }
 
@@ -363,8 +343,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         // The control object sees its own notification first.
         LRESULT lResult = 0;
         if (CWnd* pChild = FromHandlePermanent(hWndCtrl))
-            if (pChild->OnChildNotify(WM_COMMAND, wParam, lParam, &lResult))
-                return TRUE;
+            if (pChild->OnChildNotify(WM_COMMAND, wParam, lParam, &lResult)) return TRUE;
     } else {
         nCode = 0;  // menus and accelerators both route as plain commands
     }
@@ -376,8 +355,7 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     NMHDR* pNMHDR = (NMHDR*)lParam;
     if (pNMHDR->hwndFrom) {
         if (CWnd* pChild = FromHandlePermanent(pNMHDR->hwndFrom))
-            if (pChild->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult))
-                return TRUE;
+            if (pChild->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult)) return TRUE;
     }
     UINT nID = (UINT)pNMHDR->idFrom;
     return OnCmdMsg(nID, (int)MAKELONG(pNMHDR->code, WM_NOTIFY), pNMHDR, pResult);
@@ -393,42 +371,42 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     LRESULT dummy = 0;
-    if (!pResult)
-        pResult = &dummy;
+    if (!pResult) pResult = &dummy;
     switch (message) {
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-    case WM_PARENTNOTIFY:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-    case WM_DELETEITEM:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_COMPAREITEM: {
-        const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + message, 0, 0);
-        return e ? e->pfn(this, e, wParam, lParam, pResult) : FALSE;
-    }
-    case WM_COMMAND: {
-        int nCode = HIWORD(wParam);
-        if (CCmdTarget::OnCmdMsg(0, (int)MAKELONG(nCode, WM_REFLECT_BASE + WM_COMMAND), NULL, pResult)) {
-            *pResult = 1;
-            return TRUE;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+        case WM_PARENTNOTIFY:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_DELETEITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_COMPAREITEM: {
+            const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + message, 0, 0);
+            return e ? e->pfn(this, e, wParam, lParam, pResult) : FALSE;
         }
-        return FALSE;
-    }
-    case WM_NOTIFY: {
-        NMHDR* pNMHDR = (NMHDR*)lParam;
-        return CCmdTarget::OnCmdMsg(0, (int)MAKELONG(pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), pNMHDR, pResult);
-    }
-    default:
-        if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
-            const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
-            if (!e)
-                return FALSE;
-            AFX_CTLCOLOR ctl = {(HWND)lParam, (HDC)wParam, message - WM_CTLCOLORMSGBOX};
-            return e->pfn(this, e, wParam, (LPARAM)&ctl, pResult);
+        case WM_COMMAND: {
+            int nCode = HIWORD(wParam);
+            if (CCmdTarget::OnCmdMsg(0, (int)MAKELONG(nCode, WM_REFLECT_BASE + WM_COMMAND), NULL, pResult)) {
+                *pResult = 1;
+                return TRUE;
+            }
+            return FALSE;
         }
-        return FALSE;
+        case WM_NOTIFY: {
+            NMHDR* pNMHDR = (NMHDR*)lParam;
+            return CCmdTarget::OnCmdMsg(0, (int)MAKELONG(pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), pNMHDR,
+                                        pResult);
+        }
+        default:
+            if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+                const AFX_MSGMAP_ENTRY* e =
+                    FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
+                if (!e) return FALSE;
+                AFX_CTLCOLOR ctl = {(HWND)lParam, (HDC)wParam, message - WM_CTLCOLORMSGBOX};
+                return e->pfn(this, e, wParam, (LPARAM)&ctl, pResult);
+            }
+            return FALSE;
     }
 }
 
@@ -445,8 +423,7 @@ BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult) {
 HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     // The control colours itself first (ON_WM_CTLCOLOR_REFLECT).
     LRESULT lResult = 0;
-    if (pWnd && pWnd != this && pWnd->SendChildNotifyLastMsg(&lResult) && lResult)
-        return (HBRUSH)lResult;
+    if (pWnd && pWnd != this && pWnd->SendChildNotifyLastMsg(&lResult) && lResult) return (HBRUSH)lResult;
     HBRUSH hbr = (HBRUSH)Default();
     // The application's dialog colours: the dialog itself, its statics and its buttons.
     CWinApp* pApp = AfxGetApp();
@@ -462,7 +439,8 @@ HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 
 void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
     (void)nIDCtl;
-    if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU && ReflectLastMsg(lpDrawItemStruct->hwndItem))
+    if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU &&
+        ReflectLastMsg(lpDrawItemStruct->hwndItem))
         return;
     Default();
 }
@@ -470,21 +448,18 @@ void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
 void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
     if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType != ODT_MENU) {
         if (CWnd* pChild = GetDlgItem(nIDCtl))
-            if (pChild->SendChildNotifyLastMsg())
-                return;
+            if (pChild->SendChildNotifyLastMsg()) return;
     }
     Default();
 }
 
 void CWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar) {
-    if (pScrollBar && reinterpret_cast<CWnd*>(pScrollBar)->SendChildNotifyLastMsg())
-        return;
+    if (pScrollBar && reinterpret_cast<CWnd*>(pScrollBar)->SendChildNotifyLastMsg()) return;
     Default();
 }
 
 void CWnd::OnVScroll(UINT, UINT, CScrollBar* pScrollBar) {
-    if (pScrollBar && reinterpret_cast<CWnd*>(pScrollBar)->SendChildNotifyLastMsg())
-        return;
+    if (pScrollBar && reinterpret_cast<CWnd*>(pScrollBar)->SendChildNotifyLastMsg()) return;
     Default();
 }
 
@@ -517,22 +492,22 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
 BOOL PASCAL CWnd::ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
     DWORD dwStyle = (DWORD)::GetWindowLongA(hWnd, GWL_STYLE);
     DWORD dwNewStyle = (dwStyle & ~dwRemove) | dwAdd;
-    if (dwStyle == dwNewStyle)
-        return FALSE;
+    if (dwStyle == dwNewStyle) return FALSE;
     ::SetWindowLongA(hWnd, GWL_STYLE, (LONG)dwNewStyle);
     if (nFlags)
-        ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+        ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
 
 BOOL PASCAL CWnd::ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
     DWORD dwStyle = (DWORD)::GetWindowLongA(hWnd, GWL_EXSTYLE);
     DWORD dwNewStyle = (dwStyle & ~dwRemove) | dwAdd;
-    if (dwStyle == dwNewStyle)
-        return FALSE;
+    if (dwStyle == dwNewStyle) return FALSE;
     ::SetWindowLongA(hWnd, GWL_EXSTYLE, (LONG)dwNewStyle);
     if (nFlags)
-        ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+        ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
 
@@ -548,8 +523,7 @@ void CWnd::ScreenToClient(LPRECT lpRect) const {
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     HWND hCenter = pAlternateOwner ? pAlternateOwner->m_hWnd : NULL;
-    if (!hCenter)
-        hCenter = (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+    if (!hCenter) hCenter = (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
     CRect rcArea;
     if (GetStyle() & WS_CHILD) {
         ::GetClientRect(hCenter, &rcArea);
@@ -569,16 +543,19 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     ::SetWindowPos(m_hWnd, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
-CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+CDC* CWnd::GetDC() {
+    return CDC::FromHandle(::GetDC(m_hWnd));
+}
+CDC* CWnd::GetWindowDC() {
+    return CDC::FromHandle(::GetWindowDC(m_hWnd));
+}
 CDC* CWnd::GetDCEx(CRgn* prgnClip, DWORD flags) {
     return CDC::FromHandle(::GetDCEx(m_hWnd, (HRGN)AfxSafeHandle(prgnClip), flags));
 }
 
 int CWnd::ReleaseDC(CDC* pDC) {
     HDC hDC = AfxSafeHdc(pDC);
-    if (!hDC)
-        return 0;
+    if (!hDC) return 0;
     // A temporary wrapper is dropped with the DC, so the next DC with the same handle starts clean.
     auto& st = State();
     auto it = st.tempDC.find(hDC);
@@ -592,7 +569,9 @@ int CWnd::ReleaseDC(CDC* pDC) {
     return result;
 }
 
-CDC* CWnd::BeginPaint(LPPAINTSTRUCT lpPaint) { return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint)); }
+CDC* CWnd::BeginPaint(LPPAINTSTRUCT lpPaint) {
+    return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint));
+}
 
 void CWnd::GetWindowText(CString& rString) const {
     int n = ::GetWindowTextLengthA(m_hWnd);
@@ -604,8 +583,7 @@ void CWnd::GetWindowText(CString& rString) const {
 int CWnd::GetDlgItemText(int nID, CString& rString) const {
     HWND h = ::GetDlgItem(m_hWnd, nID);
     rString.Empty();
-    if (!h)
-        return 0;
+    if (!h) return 0;
     CWnd tmp(h);
     tmp.GetWindowText(rString);
     tmp.m_hWnd = NULL;
@@ -626,15 +604,13 @@ UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
     char* end = nullptr;
     long long v = bSigned ? std::strtoll(s, &end, 10) : (long long)std::strtoull(s, &end, 10);
     BOOL ok = !s.IsEmpty() && end && *end == '\0';
-    if (lpTrans)
-        *lpTrans = ok;
+    if (lpTrans) *lpTrans = ok;
     return ok ? (UINT)v : 0;
 }
 
 CWnd* CWnd::GetTopLevelParent() const {
     HWND h = m_hWnd;
-    while (h && (::GetWindowLongA(h, GWL_STYLE) & WS_CHILD))
-        h = ::GetParent(h);
+    while (h && (::GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
     return CWnd::FromHandle(h);
 }
 
@@ -650,8 +626,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
-    if (!lpszCaption)
-        lpszCaption = AfxGetAppName();
+    if (!lpszCaption) lpszCaption = AfxGetAppName();
     return ::MessageBoxA(m_hWnd, lpszText, lpszCaption, nType);
 }
 
@@ -660,24 +635,19 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
 
 void AFXAPI AfxDeleteTempObjects() {
     afx_impl::ThreadState& st = State();
-    if (st.callDepth > 0)
-        return;  // a handler on the stack may still hold a temporary object
+    if (st.callDepth > 0) return;  // a handler on the stack may still hold a temporary object
     auto wnds = std::move(st.tempWnd);
-    for (auto& [h, w] : wnds)
-        w->m_hWnd = NULL;
+    for (auto& [h, w] : wnds) w->m_hWnd = NULL;
     wnds.clear();
     auto gdis = std::move(st.tempGdi);
-    for (auto& [k, g] : gdis)
-        g->m_hObject = NULL;
+    for (auto& [k, g] : gdis) g->m_hObject = NULL;
     gdis.clear();
     auto dcs = std::move(st.tempDC);
-    for (auto& [h, dc] : dcs)
-        dc->m_hDC = dc->m_hAttribDC = NULL;
+    for (auto& [h, dc] : dcs) dc->m_hDC = dc->m_hAttribDC = NULL;
     dcs.clear();
     st.retired.clear();
     auto menus = std::move(st.tempMenu);
-    for (auto& [h, m] : menus)
-        m->m_hMenu = NULL;
+    for (auto& [h, m] : menus) m->m_hMenu = NULL;
     menus.clear();
 }
 
@@ -685,10 +655,8 @@ BOOL AFXAPI AfxPreTranslateMessage(MSG* pMsg) {
     // Offer the message to its window and then to each ancestor up to the top-level window.
     for (HWND h = pMsg->hwnd; h;) {
         CWnd* pWnd = CWnd::FromHandlePermanent(h);
-        if (pWnd && pWnd->PreTranslateMessage(pMsg))
-            return TRUE;
-        if (!::IsWindow(h) || !(::GetWindowLongA(h, GWL_STYLE) & WS_CHILD))
-            break;
+        if (pWnd && pWnd->PreTranslateMessage(pMsg)) return TRUE;
+        if (!::IsWindow(h) || !(::GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) break;
         h = ::GetParent(h);
     }
     return FALSE;
@@ -701,8 +669,7 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
     std::snprintf(name, sizeof(name), "Afx:%x:%p:%p:%p", nClassStyle, (void*)hCursor, (void*)hbrBackground,
                   (void*)hIcon);
     auto it = names.find(name);
-    if (it != names.end())
-        return it->second->c_str();
+    if (it != names.end()) return it->second->c_str();
     WNDCLASSA wc;
     HINSTANCE hInst = AfxGetInstanceHandle();
     if (!::GetClassInfoA(hInst, name, &wc)) {
@@ -714,12 +681,10 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
         wc.hbrBackground = hbrBackground;
         wc.hIcon = hIcon;
         wc.lpszClassName = name;
-        if (!::RegisterClassA(&wc))
-            return NULL;
+        if (!::RegisterClassA(&wc)) return NULL;
     }
     auto stored = std::make_unique<std::string>(name);
     LPCTSTR result = stored->c_str();
     names.emplace(name, std::move(stored));
     return result;
 }
-

@@ -2,10 +2,10 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -120,8 +120,7 @@ TEST(EntryPointTest, RunsTheGlobalApplicationAndEndsWithItsExitCode) {
     ASSERT_NE(nullptr, p);
     std::string out;
     char buf[256];
-    while (std::fgets(buf, sizeof(buf), p))
-        out += buf;
+    while (std::fgets(buf, sizeof(buf), p)) out += buf;
     int status = pclose(p);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(3, WEXITSTATUS(status));  // InitInstance returned FALSE: ExitInstance's code

@@ -1,10 +1,10 @@
 // Dialogs of the framework on the headless display: DDX_Control binding, owner drawing and
 // reflected colours, the application's dialog colours, keys in a property page, the per-message
 // exception handler, and the ActiveX container.
-#include <afxwin.h>
 #include <afxcmn.h>
 #include <afxdisp.h>
 #include <afxdlgs.h>
+#include <afxwin.h>
 #include <gtest/gtest.h>
 
 #include "backend/headless/headless.h"
@@ -86,8 +86,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CColorLabel, CStatic)
-    ON_WM_CTLCOLOR_REFLECT()
-    ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+ON_WM_CTLCOLOR_REFLECT()
+ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
 END_MESSAGE_MAP()
 
 class CBindDlg : public CDialog {
@@ -143,7 +143,8 @@ TEST_F(DialogTest, DialogColoursOfTheApplication) {
         dlg.ShowWindow(SW_SHOW);
         w32::headless::RunUntilIdle();
         HDC hdc = ::GetDC(dlg.m_hWnd);
-        EXPECT_EQ((LRESULT)theApp.m_hbrDlgBk, ::SendMessageA(dlg.m_hWnd, WM_CTLCOLORDLG, (WPARAM)hdc, (LPARAM)dlg.m_hWnd));
+        EXPECT_EQ((LRESULT)theApp.m_hbrDlgBk,
+                  ::SendMessageA(dlg.m_hWnd, WM_CTLCOLORDLG, (WPARAM)hdc, (LPARAM)dlg.m_hWnd));
         EXPECT_EQ(RGB(204, 204, 204), ::GetBkColor(hdc));
         // A bound control that colours itself keeps its own brush; an edit box keeps the default.
         EXPECT_EQ((LRESULT)(HBRUSH)dlg.m_label.m_brush,
@@ -152,7 +153,8 @@ TEST_F(DialogTest, DialogColoursOfTheApplication) {
         EXPECT_EQ((LRESULT)theApp.m_hbrDlgBk,
                   ::SendMessageA(dlg.m_hWnd, WM_CTLCOLORBTN, (WPARAM)hdc, (LPARAM)dlg.m_btn.m_hWnd));
         HWND edit = ::GetDlgItem(dlg.m_hWnd, 1013);
-        EXPECT_NE((LRESULT)theApp.m_hbrDlgBk, ::SendMessageA(dlg.m_hWnd, WM_CTLCOLOREDIT, (WPARAM)hdc, (LPARAM)edit));
+        EXPECT_NE((LRESULT)theApp.m_hbrDlgBk,
+                  ::SendMessageA(dlg.m_hWnd, WM_CTLCOLOREDIT, (WPARAM)hdc, (LPARAM)edit));
         ::ReleaseDC(dlg.m_hWnd, hdc);
         CRect rc;
         dlg.GetClientRect(&rc);
@@ -263,8 +265,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CThrowDlg, CDialog)
-    ON_COMMAND(3000, OnThrow)
-    ON_COMMAND(3001, OnAfter)
+ON_COMMAND(3000, OnThrow)
+ON_COMMAND(3001, OnAfter)
 END_MESSAGE_MAP()
 
 TEST_F(DialogTest, ExceptionFromAHandlerShowsTheGenericErrorAndTheLoopGoesOn) {
@@ -272,7 +274,9 @@ TEST_F(DialogTest, ExceptionFromAHandlerShowsTheGenericErrorAndTheLoopGoesOn) {
     CThrowDlg dlg;
     std::string caption;
     std::vector<std::string> texts;
-    w32::headless::PostIdleStep([&] { dlg.PostMessage(WM_COMMAND, MAKEWPARAM(3000, BN_CLICKED), (LPARAM)dlg.GetDlgItem(IDOK)->m_hWnd); });
+    w32::headless::PostIdleStep([&] {
+        dlg.PostMessage(WM_COMMAND, MAKEWPARAM(3000, BN_CLICKED), (LPARAM)dlg.GetDlgItem(IDOK)->m_hWnd);
+    });
     w32::headless::PostIdleStep([&] {
         // Inside the message box's own loop: read it and answer it.
         HWND box = ::GetActiveWindow();
@@ -365,13 +369,13 @@ TEST_F(ActiveXTest, DialogItemIsCreatedWithItsInitDataAndInvokeHelperReachesIt) 
     VARIANT v;
     VariantInit(&v);
     static BYTE parms[] = VTS_BSTR VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT;
-    dlg.m_ctrl.InvokeHelper(104, DISPATCH_METHOD, VT_EMPTY, NULL, parms, "http://例子.cn/ad/tintora.php", &v, &v, &v, &v);
+    dlg.m_ctrl.InvokeHelper(104, DISPATCH_METHOD, VT_EMPTY, NULL, parms, "http://例子.cn/ad/tintora.php", &v,
+                            &v, &v, &v);
     EXPECT_EQ(104, record.dispid);
     EXPECT_EQ(DISPATCH_METHOD, record.flags);
     ASSERT_EQ(5u, record.cArgs);
     EXPECT_EQ(VT_BSTR, record.types[0]);
-    for (int i = 1; i < 5; ++i)
-        EXPECT_EQ(VT_BYREF | VT_VARIANT, record.types[i]);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(VT_BYREF | VT_VARIANT, record.types[i]);
     EXPECT_EQ("http://例子.cn/ad/tintora.php", record.text);
     ASSERT_EQ(4u, record.refs.size());
     EXPECT_EQ(&v, record.refs[0]);
@@ -393,7 +397,8 @@ TEST_F(ActiveXTest, CreateControlByClassIdTextOrClsid) {
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, NULL, "parent", WS_OVERLAPPED, 0, 0, 200, 200, NULL, NULL));
     CWnd a, b, c;
-    EXPECT_TRUE(a.CreateControl("{1111AAAA-3333-4444-5555-66667777BBBB}", NULL, WS_VISIBLE, CRect(0, 0, 50, 50), &parent, 7));
+    EXPECT_TRUE(a.CreateControl("{1111AAAA-3333-4444-5555-66667777BBBB}", NULL, WS_VISIBLE,
+                                CRect(0, 0, 50, 50), &parent, 7));
     EXPECT_EQ(7, a.GetDlgCtrlID());
     CLSID clsid;
     ASSERT_TRUE(AfxClsidFromString("{1111AAAA-3333-4444-5555-66667777BBBB}", &clsid));
@@ -401,9 +406,11 @@ TEST_F(ActiveXTest, CreateControlByClassIdTextOrClsid) {
     EXPECT_EQ(0xBB, clsid.Data4[7]);
     EXPECT_TRUE(b.CreateControl(clsid, NULL, WS_VISIBLE, CRect(0, 0, 50, 50), &parent, 8));
     // Lower-case text names the same class; an unknown class id creates nothing.
-    EXPECT_TRUE(c.CreateControl("{1111aaaa-3333-4444-5555-66667777bbbb}", NULL, 0, CRect(0, 0, 5, 5), &parent, 9));
+    EXPECT_TRUE(
+        c.CreateControl("{1111aaaa-3333-4444-5555-66667777bbbb}", NULL, 0, CRect(0, 0, 5, 5), &parent, 9));
     CWnd d;
-    EXPECT_FALSE(d.CreateControl("{00000000-0000-0000-0000-000000000001}", NULL, 0, CRect(0, 0, 5, 5), &parent, 10));
+    EXPECT_FALSE(
+        d.CreateControl("{00000000-0000-0000-0000-000000000001}", NULL, 0, CRect(0, 0, 5, 5), &parent, 10));
     EXPECT_FALSE(d.CreateControl("not a class id", NULL, 0, CRect(0, 0, 5, 5), &parent, 10));
     EXPECT_EQ("{1111AAAA-3333-4444-5555-66667777BBBB}", std::string(AfxStringFromClsid(clsid)));
     // A window that is no control (the dialog's placeholder for an unregistered class id): the

@@ -25,8 +25,7 @@ protected:
     // The pixels of one row as a string: '#' for colour c, '.' for anything else.
     std::string Row(int y, COLORREF c) {
         std::string s;
-        for (int x = 0; x < 16; ++x)
-            s += dc.GetPixel(x, y) == c ? '#' : '.';
+        for (int x = 0; x < 16; ++x) s += dc.GetPixel(x, y) == c ? '#' : '.';
         return s;
     }
 

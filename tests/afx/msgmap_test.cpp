@@ -1,8 +1,8 @@
 // Message maps on windows of the headless display: each kind of entry with its documented
 // handler signature, default processing through the previous window procedure, and the reflection
 // of control notifications to the control object.
-#include <afxwin.h>
 #include <afxcmn.h>
+#include <afxwin.h>
 #include <gtest/gtest.h>
 
 #include "backend/headless/headless.h"
@@ -29,26 +29,57 @@ public:
     std::string Last() const { return log.empty() ? "" : log.back(); }
 
 protected:
-    afx_msg BOOL OnNcCreate(LPCREATESTRUCT cs) { Log("nccreate %s", cs->lpszName); return CWnd::OnNcCreate(cs); }
-    afx_msg int OnCreate(LPCREATESTRUCT cs) { Log("create %s", cs->lpszName); return CWnd::OnCreate(cs); }
-    afx_msg void OnPaint() { CPaintDC dc(this); Log("paint"); }
+    afx_msg BOOL OnNcCreate(LPCREATESTRUCT cs) {
+        Log("nccreate %s", cs->lpszName);
+        return CWnd::OnNcCreate(cs);
+    }
+    afx_msg int OnCreate(LPCREATESTRUCT cs) {
+        Log("create %s", cs->lpszName);
+        return CWnd::OnCreate(cs);
+    }
+    afx_msg void OnPaint() {
+        CPaintDC dc(this);
+        Log("paint");
+    }
     afx_msg void OnSize(UINT nType, int cx, int cy) { Log("size %u %d %d", nType, cx, cy); }
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus) { Log("show %d %u", bShow, nStatus); }
     afx_msg void OnTimer(UINT_PTR nIDEvent) { Log("timer %u", (unsigned)nIDEvent); }
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam) { Log("syscommand %x %ld", nID, (long)lParam); }
-    afx_msg HCURSOR OnQueryDragIcon() { Log("querydragicon"); return (HCURSOR)(UINT_PTR)0x1234; }
+    afx_msg HCURSOR OnQueryDragIcon() {
+        Log("querydragicon");
+        return (HCURSOR)(UINT_PTR)0x1234;
+    }
     afx_msg void OnNcCalcSize(BOOL bCalc, NCCALCSIZE_PARAMS* p) {
         Log("nccalcsize %d %d", bCalc, p ? (int)p->rgrc[0].top : -1);
     }
-    afx_msg BOOL OnNcActivate(BOOL bActive) { Log("ncactivate %d", bActive); return TRUE; }
-    afx_msg void OnNcMouseMove(UINT nHitTest, CPoint pt) { Log("ncmousemove %u %ld,%ld", nHitTest, (long)pt.x, (long)pt.y); }
-    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint pt) { Log("nclbuttondown %u %ld,%ld", nHitTest, (long)pt.x, (long)pt.y); }
-    afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint pt) { Log("nclbuttonup %u %ld,%ld", nHitTest, (long)pt.x, (long)pt.y); }
-    afx_msg void OnMouseMove(UINT nFlags, CPoint pt) { Log("mousemove %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y); }
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint pt) { Log("lbuttondown %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y); }
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint pt) { Log("lbuttonup %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y); }
-    afx_msg void OnRButtonDown(UINT nFlags, CPoint pt) { Log("rbuttondown %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y); }
-    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint pt) { Log("lbuttondblclk %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y); }
+    afx_msg BOOL OnNcActivate(BOOL bActive) {
+        Log("ncactivate %d", bActive);
+        return TRUE;
+    }
+    afx_msg void OnNcMouseMove(UINT nHitTest, CPoint pt) {
+        Log("ncmousemove %u %ld,%ld", nHitTest, (long)pt.x, (long)pt.y);
+    }
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint pt) {
+        Log("nclbuttondown %u %ld,%ld", nHitTest, (long)pt.x, (long)pt.y);
+    }
+    afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint pt) {
+        Log("nclbuttonup %u %ld,%ld", nHitTest, (long)pt.x, (long)pt.y);
+    }
+    afx_msg void OnMouseMove(UINT nFlags, CPoint pt) {
+        Log("mousemove %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y);
+    }
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint pt) {
+        Log("lbuttondown %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y);
+    }
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint pt) {
+        Log("lbuttonup %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y);
+    }
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint pt) {
+        Log("rbuttondown %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y);
+    }
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint pt) {
+        Log("lbuttondblclk %u %ld,%ld", nFlags, (long)pt.x, (long)pt.y);
+    }
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
         Log("mousewheel %u %d %ld,%ld", nFlags, zDelta, (long)pt.x, (long)pt.y);
         return TRUE;
@@ -62,13 +93,29 @@ protected:
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
         Log("hscroll %u %u %d", nSBCode, nPos, pScrollBar != NULL);
     }
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { Log("keydown %u %u %x", nChar, nRepCnt, nFlags); }
-    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) { Log("char %u %u %x", nChar, nRepCnt, nFlags); }
-    afx_msg LRESULT OnNcHitTest(CPoint pt) { Log("nchittest %ld,%ld", (long)pt.x, (long)pt.y); return HTCAPTION; }
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC) { Log("erasebkgnd %d", pDC != NULL); return TRUE; }
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+        Log("keydown %u %u %x", nChar, nRepCnt, nFlags);
+    }
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+        Log("char %u %u %x", nChar, nRepCnt, nFlags);
+    }
+    afx_msg LRESULT OnNcHitTest(CPoint pt) {
+        Log("nchittest %ld,%ld", (long)pt.x, (long)pt.y);
+        return HTCAPTION;
+    }
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC) {
+        Log("erasebkgnd %d", pDC != NULL);
+        return TRUE;
+    }
     afx_msg void OnClose() { Log("close"); }
-    afx_msg void OnDestroy() { Log("destroy"); CWnd::OnDestroy(); }
-    afx_msg LRESULT OnPrivate(WPARAM wParam, LPARAM lParam) { Log("private %d %d", (int)wParam, (int)lParam); return 4321; }
+    afx_msg void OnDestroy() {
+        Log("destroy");
+        CWnd::OnDestroy();
+    }
+    afx_msg LRESULT OnPrivate(WPARAM wParam, LPARAM lParam) {
+        Log("private %d %d", (int)wParam, (int)lParam);
+        return 4321;
+    }
     afx_msg void OnMenuCommand() { Log("command 40001"); }
     afx_msg void OnRange(UINT nID) { Log("range %u", nID); }
     afx_msg void OnChildClicked() { Log("parent clicked 52"); }
@@ -83,44 +130,44 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
-    ON_WM_NCCREATE()
-    ON_WM_CREATE()
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_SHOWWINDOW()
-    ON_WM_TIMER()
-    ON_WM_SYSCOMMAND()
-    ON_WM_QUERYDRAGICON()
-    ON_WM_NCCALCSIZE()
-    ON_WM_NCACTIVATE()
-    ON_WM_NCMOUSEMOVE()
-    ON_WM_NCLBUTTONDOWN()
-    ON_WM_NCLBUTTONUP()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_RBUTTONDOWN()
-    ON_WM_LBUTTONDBLCLK()
-    ON_WM_MOUSEWHEEL()
-    ON_WM_SETCURSOR()
-    ON_WM_SETFOCUS()
-    ON_WM_KILLFOCUS()
-    ON_WM_HSCROLL()
-    ON_WM_KEYDOWN()
-    ON_WM_CHAR()
-    ON_WM_NCHITTEST()
-    ON_WM_ERASEBKGND()
-    ON_WM_CLOSE()
-    ON_WM_DESTROY()
-    ON_MESSAGE(WM_PRIVATE, OnPrivate)
-    ON_COMMAND(40001, OnMenuCommand)
-    ON_COMMAND_RANGE(40010, 40019, OnRange)
-    ON_BN_CLICKED(50, OnChildClicked50)
-    ON_BN_CLICKED(52, OnChildClicked)
-    ON_BN_CLICKED(53, OnChildClicked53)
-    ON_NOTIFY(NM_CUSTOMDRAW, 51, OnChildDrawNotify)
-    ON_NOTIFY(NM_CUSTOMDRAW, 52, OnChildDrawNotify)
-    ON_STN_CLICKED(54, OnStaticClicked)
+ON_WM_NCCREATE()
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_SHOWWINDOW()
+ON_WM_TIMER()
+ON_WM_SYSCOMMAND()
+ON_WM_QUERYDRAGICON()
+ON_WM_NCCALCSIZE()
+ON_WM_NCACTIVATE()
+ON_WM_NCMOUSEMOVE()
+ON_WM_NCLBUTTONDOWN()
+ON_WM_NCLBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_RBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEWHEEL()
+ON_WM_SETCURSOR()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_HSCROLL()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_NCHITTEST()
+ON_WM_ERASEBKGND()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_PRIVATE, OnPrivate)
+ON_COMMAND(40001, OnMenuCommand)
+ON_COMMAND_RANGE(40010, 40019, OnRange)
+ON_BN_CLICKED(50, OnChildClicked50)
+ON_BN_CLICKED(52, OnChildClicked)
+ON_BN_CLICKED(53, OnChildClicked53)
+ON_NOTIFY(NM_CUSTOMDRAW, 51, OnChildDrawNotify)
+ON_NOTIFY(NM_CUSTOMDRAW, 52, OnChildDrawNotify)
+ON_STN_CLICKED(54, OnStaticClicked)
 END_MESSAGE_MAP()
 
 // A control object that handles its own notifications (reflected by the parent).
@@ -130,11 +177,16 @@ public:
     HBRUSH m_hbr = ::CreateSolidBrush(RGB(1, 2, 3));
     BOOL m_passOn = FALSE;
     ~CReflectButton() override { ::DeleteObject(m_hbr); }
-    void DrawItem(LPDRAWITEMSTRUCT lpDIS) override { log.push_back("drawitem " + std::to_string(lpDIS->CtlID)); }
+    void DrawItem(LPDRAWITEMSTRUCT lpDIS) override {
+        log.push_back("drawitem " + std::to_string(lpDIS->CtlID));
+    }
 
 protected:
     afx_msg void OnReflectedClick() { log.push_back("reflected clicked"); }
-    afx_msg BOOL OnReflectedDoubleClick() { log.push_back("reflected dblclk"); return !m_passOn; }
+    afx_msg BOOL OnReflectedDoubleClick() {
+        log.push_back("reflected dblclk");
+        return !m_passOn;
+    }
     afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult) {
         log.push_back("reflected customdraw " + std::to_string(((NMCUSTOMDRAW*)pNMHDR)->dwDrawStage));
         *pResult = CDRF_NOTIFYITEMDRAW;
@@ -144,16 +196,18 @@ protected:
         pDC->SetTextColor(RGB(9, 9, 9));
         return m_hbr;
     }
-    afx_msg void HScroll(UINT nSBCode, UINT nPos) { log.push_back("reflected hscroll " + std::to_string(nSBCode) + " " + std::to_string(nPos)); }
+    afx_msg void HScroll(UINT nSBCode, UINT nPos) {
+        log.push_back("reflected hscroll " + std::to_string(nSBCode) + " " + std::to_string(nPos));
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CReflectButton, CButton)
-    ON_CONTROL_REFLECT(BN_CLICKED, OnReflectedClick)
-    ON_CONTROL_REFLECT_EX(BN_DOUBLECLICKED, OnReflectedDoubleClick)
-    ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
-    ON_WM_CTLCOLOR_REFLECT()
-    ON_WM_HSCROLL_REFLECT()
+ON_CONTROL_REFLECT(BN_CLICKED, OnReflectedClick)
+ON_CONTROL_REFLECT_EX(BN_DOUBLECLICKED, OnReflectedDoubleClick)
+ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+ON_WM_CTLCOLOR_REFLECT()
+ON_WM_HSCROLL_REFLECT()
 END_MESSAGE_MAP()
 
 // A window procedure the framework subclasses: it records what reaches it.
@@ -170,7 +224,10 @@ class CSubclassWnd : public CWnd {
 public:
     std::vector<std::string> log;
     int m_nPreSubclass = 0;
-    void PreSubclassWindow() override { ++m_nPreSubclass; CWnd::PreSubclassWindow(); }
+    void PreSubclassWindow() override {
+        ++m_nPreSubclass;
+        CWnd::PreSubclassWindow();
+    }
 
 protected:
     afx_msg LRESULT OnFive(WPARAM wParam, LPARAM) {
@@ -181,7 +238,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CSubclassWnd, CWnd)
-    ON_MESSAGE(WM_USER + 5, OnFive)
+ON_MESSAGE(WM_USER + 5, OnFive)
 END_MESSAGE_MAP()
 
 class MessageMapTest : public ::testing::Test {
@@ -191,8 +248,7 @@ protected:
         ASSERT_TRUE(wnd.CreateEx(0, NULL, "probe", WS_OVERLAPPED | WS_CAPTION, 10, 10, 300, 200, NULL, NULL));
     }
     void TearDown() override {
-        if (wnd.m_hWnd)
-            wnd.DestroyWindow();
+        if (wnd.m_hWnd) wnd.DestroyWindow();
         AfxDeleteTempObjects();
     }
     CProbeWnd wnd;
@@ -294,7 +350,8 @@ TEST_F(MessageMapTest, DefaultReachesThePreviousWindowProcedure) {
     ::RegisterClassA(&wc);
     std::vector<std::string> legacy;
     g_legacyLog = &legacy;
-    HWND h = ::CreateWindowExA(0, "AfxTestLegacy", "", WS_CHILD, 0, 0, 10, 10, wnd.m_hWnd, (HMENU)60, NULL, NULL);
+    HWND h =
+        ::CreateWindowExA(0, "AfxTestLegacy", "", WS_CHILD, 0, 0, 10, 10, wnd.m_hWnd, (HMENU)60, NULL, NULL);
     ASSERT_NE(nullptr, h);
     CSubclassWnd sub;
     ASSERT_TRUE(sub.SubclassWindow(h));
@@ -326,7 +383,8 @@ TEST_F(MessageMapTest, NotificationsAreReflectedToTheControlObjectFirst) {
     CReflectButton child;
     ASSERT_TRUE(child.CreateEx(0, NULL, "child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, wnd.m_hWnd, (HMENU)50));
     CWnd plain;
-    ASSERT_TRUE(plain.CreateEx(0, NULL, "plain", WS_CHILD | WS_VISIBLE, 0, 30, 50, 20, wnd.m_hWnd, (HMENU)52));
+    ASSERT_TRUE(
+        plain.CreateEx(0, NULL, "plain", WS_CHILD | WS_VISIBLE, 0, 30, 50, 20, wnd.m_hWnd, (HMENU)52));
     HWND hc = child.m_hWnd, hp = plain.m_hWnd;
     wnd.log.clear();
 
@@ -421,7 +479,8 @@ TEST_F(MessageMapTest, ModifyStyleAndZOrderConstants) {
 
 TEST_F(MessageMapTest, SliderAndToolTipWrappersDriveTheCommonControls) {
     CSliderCtrl slider;
-    ASSERT_TRUE(slider.Create(WS_VISIBLE | TBS_HORZ | TBS_BOTH | TBS_NOTICKS, CRect(0, 0, 200, 30), &wnd, 70));
+    ASSERT_TRUE(
+        slider.Create(WS_VISIBLE | TBS_HORZ | TBS_BOTH | TBS_NOTICKS, CRect(0, 0, 200, 30), &wnd, 70));
     slider.SetRange(0, 255, TRUE);
     EXPECT_EQ(0, slider.GetRangeMin());
     EXPECT_EQ(255, slider.GetRangeMax());

@@ -5,16 +5,31 @@
 class CSignatureProbe : public CWnd {
 protected:
 #ifdef AFX_GOOD_SIGNATURE
-    afx_msg void OnSize(UINT nType, int cx, int cy) { (void)nType; (void)cx; (void)cy; }
-    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) { (void)nSBCode; (void)nPos; (void)pScrollBar; }
+    afx_msg void OnSize(UINT nType, int cx, int cy) {
+        (void)nType;
+        (void)cx;
+        (void)cy;
+    }
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+        (void)nSBCode;
+        (void)nPos;
+        (void)pScrollBar;
+    }
 #else
-    afx_msg void OnSize(int cx, int cy) { (void)cx; (void)cy; }
-    afx_msg void OnHScroll(UINT nSBCode, int nPos, CWnd* pScrollBar) { (void)nSBCode; (void)nPos; (void)pScrollBar; }
+    afx_msg void OnSize(int cx, int cy) {
+        (void)cx;
+        (void)cy;
+    }
+    afx_msg void OnHScroll(UINT nSBCode, int nPos, CWnd* pScrollBar) {
+        (void)nSBCode;
+        (void)nPos;
+        (void)pScrollBar;
+    }
 #endif
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CSignatureProbe, CWnd)
-    ON_WM_SIZE()
-    ON_WM_HSCROLL()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
 END_MESSAGE_MAP()

@@ -24,8 +24,7 @@ TEST(CStringTest, FormatFollowsPrintf) {
         {"路径 /tmp/中文", fmt("%s %s", CString("路径"), "/tmp/中文")},
         {"", fmt("")},
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(c.expected, (LPCTSTR)c.actual);
+    for (const Case& c : cases) EXPECT_STREQ(c.expected, (LPCTSTR)c.actual);
 }
 
 TEST(CStringTest, FormatLongerThanAnyFixedBuffer) {
@@ -67,12 +66,9 @@ TEST(CStringTest, ReverseFindAndFindWalkCharacters) {
         int first;
     };
     const Case cases[] = {
-        {"/home/用户/tintora", '/', 12, 0},
-        {"/home/用户/颜色工具/tintora", '/', 25, 0},
-        {"C:\\程序\\Tintora.exe", '\\', 9, 2},
-        {"D:\\表\\x", '\\', 6, 2},  // 表 is 0xE8 0xA1 0xA8 in UTF-8
-        {"没有分隔符", '/', -1, -1},
-        {"", '/', -1, -1},
+        {"/home/用户/tintora", '/', 12, 0},    {"/home/用户/颜色工具/tintora", '/', 25, 0},
+        {"C:\\程序\\Tintora.exe", '\\', 9, 2}, {"D:\\表\\x", '\\', 6, 2},  // 表 is 0xE8 0xA1 0xA8 in UTF-8
+        {"没有分隔符", '/', -1, -1},           {"", '/', -1, -1},
     };
     for (const Case& c : cases) {
         CString s(c.text);

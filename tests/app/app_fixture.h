@@ -148,5 +148,4 @@ protected:
     SettingsFile settings_;
 };
 
-
 }  // namespace app_test_helpers

@@ -412,7 +412,8 @@ TEST_F(ProfileTest, ConcurrentWritersOfDifferentKeysKeepEachOthersWrites) {
             int failed = 0;
             for (int i = 0; i < kWrites; ++i) {
                 std::string key = prefix + std::to_string(i);
-                failed += !WritePrivateProfileStringA("TINTORA", key.c_str(), std::to_string(i).c_str(), path_.c_str());
+                failed += !WritePrivateProfileStringA("TINTORA", key.c_str(), std::to_string(i).c_str(),
+                                                      path_.c_str());
             }
             _exit(failed ? 1 : 0);
         }

@@ -67,11 +67,10 @@ void ExpectPixels(HWND hwnd, const std::vector<Probe>& probes, const char* what)
 std::vector<Probe> EtchedProbes(CSize s, COLORREF face, COLORREF inner) {
     const int W = s.cx, H = s.cy;
     return {
-        {0, 0, kShadow},          {W / 2, 0, kShadow},      {0, H / 2, kShadow},
-        {1, 1, inner},            {W / 2, 1, inner},        {1, H / 2, inner},
-        {W - 2, H / 2, kShadow},  {W / 2, H - 2, kShadow},  {W - 2, H - 2, kShadow},
-        {W - 1, H / 2, kLight},   {W / 2, H - 1, kLight},   {0, H - 1, kLight},
-        {W - 1, H - 1, kLight},   {3, 3, face},             {W - 4, H - 4, face},
+        {0, 0, kShadow},         {W / 2, 0, kShadow},    {0, H / 2, kShadow},     {1, 1, inner},
+        {W / 2, 1, inner},       {1, H / 2, inner},      {W - 2, H / 2, kShadow}, {W / 2, H - 2, kShadow},
+        {W - 2, H - 2, kShadow}, {W - 1, H / 2, kLight}, {W / 2, H - 1, kLight},  {0, H - 1, kLight},
+        {W - 1, H - 1, kLight},  {3, 3, face},           {W - 4, H - 4, face},
     };
 }
 
@@ -86,7 +85,8 @@ TEST_F(SkinsATest, TabsAreEtchedAndTheSelectedOneIsDarkWithoutInnerHighlight) {
             const bool selected = ::GetDlgCtrlID(h) == IDC_TAB_SCREEN;
             const CSize s = ClientSize(h);
             const std::string what = Text(h) + (selected ? " (selected)" : "");
-            ExpectPixels(h, EtchedProbes(s, selected ? kDown : kFace, selected ? kDown : kLight), what.c_str());
+            ExpectPixels(h, EtchedProbes(s, selected ? kDown : kFace, selected ? kDown : kLight),
+                         what.c_str());
 
             // The caption, black (the dialog text colour), inside the box the two halvings give.
             const CSize t = GuiExtent(h);
@@ -135,7 +135,8 @@ TEST_F(SkinsATest, ATabIsSelectedOnPressEvenWhenReleasedOutsideButSpaceSelectsNo
             EXPECT_EQ(face(dlg.m_btnAbout), kFace);
             EXPECT_EQ(face(dlg.m_btnRgb), kDown);
             // The focused tab is drawn like any other.
-            ExpectPixels(dlg.m_btnAbout.GetSafeHwnd(), EtchedProbes(ClientSize(dlg.m_btnAbout.GetSafeHwnd()), kFace, kLight),
+            ExpectPixels(dlg.m_btnAbout.GetSafeHwnd(),
+                         EtchedProbes(ClientSize(dlg.m_btnAbout.GetSafeHwnd()), kFace, kLight),
                          "focused tab");
             // Pressing the selected tab again keeps it selected and shows its page. Off the first
             // press's spot, so that the two presses do not make a double-click.
@@ -167,12 +168,22 @@ TEST_F(SkinsATest, PushButtonLooksNormalPressedAndFocused) {
         } else {
             // No frame: the face covers all but the last row and column, which keep the white
             // outer line of the earlier drawing.
-            ExpectPixels(h, {{0, 0, look.face}, {1, 1, look.face}, {s.cx - 2, s.cy - 2, look.face},
-                             {s.cx - 1, my, kLight}, {mx, s.cy - 1, kLight}}, look.name);
+            ExpectPixels(h,
+                         {{0, 0, look.face},
+                          {1, 1, look.face},
+                          {s.cx - 2, s.cy - 2, look.face},
+                          {s.cx - 1, my, kLight},
+                          {mx, s.cy - 1, kLight}},
+                         look.name);
         }
         const COLORREF ring = look.focus ? kFocus : look.face;
-        ExpectPixels(h, {{x - 1, my, ring}, {mx + t.cx / 2 + 2, my, ring}, {mx, y - 1, ring},
-                         {mx, my + t.cy / 2 + 2, ring}, {x - 2, my, look.face}, {mx + t.cx / 2 + 3, my, look.face}},
+        ExpectPixels(h,
+                     {{x - 1, my, ring},
+                      {mx + t.cx / 2 + 2, my, ring},
+                      {mx, y - 1, ring},
+                      {mx, my + t.cy / 2 + 2, ring},
+                      {x - 2, my, look.face},
+                      {mx + t.cx / 2 + 3, my, look.face}},
                      look.name);
         RECT ink = ColourBox(h, RECT{x - 1, y - 1, x + t.cx + 1, y + t.cy + 1}, RGB(0, 0, 0));
         EXPECT_FALSE(IsRectEmpty(&ink)) << look.name;
@@ -222,8 +233,9 @@ TEST_F(SkinsATest, DisabledButtonLooksEnabledAndAnEmptyCaptionGetsAFourPixelFocu
         const CSize s = ClientSize(h), t = Extent((HFONT)::GetStockObject(DEFAULT_GUI_FONT), "");
         const int x = s.cx / 2, y = s.cy / 2 - t.cy / 2;
         // Columns x - 1 to x + 2 on the top line of the frame, the face on either side.
-        ExpectPixels(h, {{x - 2, y - 1, kFace}, {x - 1, y - 1, kFocus}, {x + 2, y - 1, kFocus}, {x + 3, y - 1, kFace}},
-                     "empty caption");
+        ExpectPixels(
+            h, {{x - 2, y - 1, kFace}, {x - 1, y - 1, kFocus}, {x + 2, y - 1, kFocus}, {x + 3, y - 1, kFace}},
+            "empty caption");
     }});
 }
 
@@ -235,9 +247,15 @@ TEST_F(SkinsATest, GroupBoxesHaveAnEtchedFrameWithTheTitleSetIntoIt) {
         HWND frame = dlg.m_wndFrame.GetSafeHwnd();
         EXPECT_TRUE(::GetWindowLongA(frame, GWL_STYLE) & BS_ICON);
         const CSize f = ClientSize(frame);
-        ExpectPixels(frame, {{20, 0, kShadow}, {20, 1, kLight}, {0, 20, kShadow}, {1, 20, kLight},
-                             {f.cx - 2, 20, kShadow}, {f.cx - 3, 20, kLight}, {20, f.cy - 2, kShadow},
-                             {20, f.cy - 3, kLight}},
+        ExpectPixels(frame,
+                     {{20, 0, kShadow},
+                      {20, 1, kLight},
+                      {0, 20, kShadow},
+                      {1, 20, kLight},
+                      {f.cx - 2, 20, kShadow},
+                      {f.cx - 3, 20, kLight},
+                      {20, f.cy - 2, kShadow},
+                      {20, f.cy - 3, kLight}},
                      "frame 1007");
 
         // A page's box: " 提示: " in the dialog font on the face grey from x = 11, the frame's top
@@ -246,11 +264,21 @@ TEST_F(SkinsATest, GroupBoxesHaveAnEtchedFrameWithTheTitleSetIntoIt) {
         const CSize s = ClientSize(hint);
         const CSize t = Extent((HFONT)::SendMessageA(hint, WM_GETFONT, 0, 0), " 提示: ");
         const int mid = t.cy / 2;  // the top line: one above the middle of the title rows 1 .. cy
-        ExpectPixels(hint, {{5, mid, kShadow}, {5, mid + 1, kLight}, {10, mid, kShadow},
-                            {11, mid, kFace}, {11 + t.cx - 1, mid, kFace}, {11 + t.cx, mid, kShadow},
-                            {11 + t.cx, mid + 1, kLight}, {s.cx - 5, mid, kShadow},
-                            {0, s.cy / 2, kShadow}, {1, s.cy / 2, kLight}, {s.cx - 2, s.cy / 2, kShadow},
-                            {s.cx - 3, s.cy / 2, kLight}, {s.cx / 2, s.cy - 2, kShadow}, {s.cx / 2, s.cy - 3, kLight}},
+        ExpectPixels(hint,
+                     {{5, mid, kShadow},
+                      {5, mid + 1, kLight},
+                      {10, mid, kShadow},
+                      {11, mid, kFace},
+                      {11 + t.cx - 1, mid, kFace},
+                      {11 + t.cx, mid, kShadow},
+                      {11 + t.cx, mid + 1, kLight},
+                      {s.cx - 5, mid, kShadow},
+                      {0, s.cy / 2, kShadow},
+                      {1, s.cy / 2, kLight},
+                      {s.cx - 2, s.cy / 2, kShadow},
+                      {s.cx - 3, s.cy / 2, kLight},
+                      {s.cx / 2, s.cy - 2, kShadow},
+                      {s.cx / 2, s.cy - 3, kLight}},
                      "提示");
         RECT ink = ColourBox(hint, RECT{11, 1, 11 + t.cx, 1 + t.cy}, ::GetSysColor(COLOR_WINDOWTEXT));
         EXPECT_FALSE(IsRectEmpty(&ink));
@@ -279,12 +307,19 @@ TEST_F(SkinsATest, GroupBoxTitleStaysUntilSetTitleAndFollowsTheAlignment) {
         struct Case {
             int alignment, x;
         } const cases[] = {
-            {1, 1 + (s.cx - 2 - cx) / 2}, {2, s.cx - 1 - 10 - cx}, {0, 11}, {5, 11},
+            {1, 1 + (s.cx - 2 - cx) / 2},
+            {2, s.cx - 1 - 10 - cx},
+            {0, 11},
+            {5, 11},
         };
         for (const Case& c : cases) {
             grp.SetTitleAlignment(c.alignment);
             const std::string what = "alignment " + std::to_string(c.alignment);
-            ExpectPixels(h, {{c.x - 1, mid, kShadow}, {c.x, mid, kFace}, {c.x + cx - 1, mid, kFace}, {c.x + cx, mid, kShadow}},
+            ExpectPixels(h,
+                         {{c.x - 1, mid, kShadow},
+                          {c.x, mid, kFace},
+                          {c.x + cx - 1, mid, kFace},
+                          {c.x + cx, mid, kShadow}},
                          what.c_str());
         }
 
@@ -314,11 +349,18 @@ TEST_F(SkinsATest, RoundedGroupBoxUsesItsColoursAndSettersChain) {
         const CSize s = ClientSize(h);
         const CSize t = Extent((HFONT)::SendMessageA(h, WM_GETFONT, 0, 0), " 提示: ");
         const int band = 1 + t.cy + 4;  // top line of the body
-        ExpectPixels(h, {{s.cx / 2, 1, border}, {1, s.cy / 2, border}, {s.cx - 2, s.cy / 2, border},
-                         {s.cx / 2, s.cy - 2, border}, {s.cx / 2, band, border},
-                         {s.cx - 20, band / 2, title}, {s.cx - 3, s.cy - 3, body}, {3, s.cy - 3, body},
-                         // The title from x = 3, y = 3, its leading space on the face grey.
-                         {3, 3 + t.cy / 2, kFace}, {2, 3 + t.cy / 2, title}},
+        ExpectPixels(h,
+                     {{s.cx / 2, 1, border},
+                      {1, s.cy / 2, border},
+                      {s.cx - 2, s.cy / 2, border},
+                      {s.cx / 2, s.cy - 2, border},
+                      {s.cx / 2, band, border},
+                      {s.cx - 20, band / 2, title},
+                      {s.cx - 3, s.cy - 3, body},
+                      {3, s.cy - 3, body},
+                      // The title from x = 3, y = 3, its leading space on the face grey.
+                      {3, 3 + t.cy / 2, kFace},
+                      {2, 3 + t.cy / 2, title}},
                      "rounded");
         // One colour for band and body.
         grp.SetBackgroundColor(body);
@@ -330,8 +372,10 @@ TEST_F(SkinsATest, CreatedGroupBoxGetsBsIconAndATitleSetBeforeItsWindowIsDropped
     RunMain({[](CMainDialog& dlg) {
         CXPGroupBox untitled, titled;
         untitled.SetTitle("abc");  // no window yet: nothing is stored
-        ASSERT_TRUE(untitled.Create("", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 300, 110, 340), &dlg, 5001));
-        ASSERT_TRUE(titled.Create("Hi", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(120, 300, 220, 340), &dlg, 5002));
+        ASSERT_TRUE(
+            untitled.Create("", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 300, 110, 340), &dlg, 5001));
+        ASSERT_TRUE(
+            titled.Create("Hi", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(120, 300, 220, 340), &dlg, 5002));
         ::BringWindowToTop(untitled.GetSafeHwnd());
         ::BringWindowToTop(titled.GetSafeHwnd());
         EXPECT_TRUE(untitled.IsKindOf(RUNTIME_CLASS(CXPGroupBox)));

@@ -4,9 +4,9 @@
 #include <afxdlgs.h>
 #include <gtest/gtest.h>
 
+#include "../res/colordlg.h"
 #include "backend/headless/headless.h"
 #include "comdlg/colormath.h"
-#include "../res/colordlg.h"
 
 #include <cstring>
 #include <functional>
@@ -23,7 +23,9 @@ const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
 const int kRedCell = 8;  // RGB(255,0,0) in the basic grid
 
-HWND colorDialog() { return FindWindowA(nullptr, "颜色"); }
+HWND colorDialog() {
+    return FindWindowA(nullptr, "颜色");
+}
 
 std::string itemText(HWND dlg, int id) {
     char buf[128] = "";
@@ -93,8 +95,8 @@ protected:
         wc.lpfnWndProc = ownerProc;
         wc.lpszClassName = "ColorDlgTestOwner";
         RegisterClassA(&wc);
-        owner = CreateWindowExA(0, "ColorDlgTestOwner", "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 500, 400,
-                                nullptr, nullptr, nullptr, nullptr);
+        owner = CreateWindowExA(0, "ColorDlgTestOwner", "主窗口", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                500, 400, nullptr, nullptr, nullptr, nullptr);
         SetActiveWindow(owner);
         hl::RunUntilIdle();
     }
@@ -182,9 +184,9 @@ TEST_F(ColorDialogTest, DefinedCustomColourIsExactAndOfferedAgain) {
     CHOOSECOLORA again = make(CC_RGBINIT, RGB(1, 2, 171));
     bool framed = false;
     ok = run(again, {[&](HWND dlg) {
-                         framed = cellFramed(dlg, IDC_CC_CUSTOM, 0);
-                         hl::Tap(VK_RETURN);
-                     }});
+                 framed = cellFramed(dlg, IDC_CC_CUSTOM, 0);
+                 hl::Tap(VK_RETURN);
+             }});
     EXPECT_TRUE(ok);
     EXPECT_TRUE(framed);
     EXPECT_EQ(again.rgbResult, RGB(1, 2, 171));
@@ -202,8 +204,7 @@ TEST_F(ColorDialogTest, CancelEscAndCloseChangeNothing) {
     for (auto& c : cases) {
         CHOOSECOLORA cc = make(CC_FULLOPEN | CC_RGBINIT, RGB(10, 20, 30));
         BOOL ok = run(cc, {[](HWND dlg) { clickCell(dlg, IDC_CC_BASIC, kRedCell); },
-                           [](HWND dlg) { clickItem(dlg, IDC_CC_ADD); },
-                           c.end});
+                           [](HWND dlg) { clickItem(dlg, IDC_CC_ADD); }, c.end});
         EXPECT_FALSE(ok) << c.name;
         EXPECT_EQ(CommDlgExtendedError(), 0u) << c.name;
         EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30)) << c.name;
@@ -218,7 +219,7 @@ TEST_F(ColorDialogTest, InitialColourIsPreselectedOnlyWithRgbInit) {
     struct Case {
         DWORD flags;
         COLORREF init;
-        int grid, cell;  // the framed cell, grid 0 for none
+        int grid, cell;   // the framed cell, grid 0 for none
         COLORREF result;  // of OK without touching anything
     } cases[] = {
         {CC_RGBINIT, RGB(255, 0, 0), IDC_CC_BASIC, kRedCell, RGB(255, 0, 0)},
@@ -231,12 +232,12 @@ TEST_F(ColorDialogTest, InitialColourIsPreselectedOnlyWithRgbInit) {
         std::vector<std::pair<int, int>> framed;
         std::string red;
         BOOL ok = run(cc, {[&](HWND dlg) {
-            for (int id : {IDC_CC_BASIC, IDC_CC_CUSTOM})
-                for (int i = 0; i < (id == IDC_CC_BASIC ? 48 : 16); ++i)
-                    if (cellFramed(dlg, id, i)) framed.emplace_back(id, i);
-            red = itemText(dlg, IDC_CC_RED);
-            hl::Tap(VK_RETURN);
-        }});
+                          for (int id : {IDC_CC_BASIC, IDC_CC_CUSTOM})
+                              for (int i = 0; i < (id == IDC_CC_BASIC ? 48 : 16); ++i)
+                                  if (cellFramed(dlg, id, i)) framed.emplace_back(id, i);
+                          red = itemText(dlg, IDC_CC_RED);
+                          hl::Tap(VK_RETURN);
+                      }});
         EXPECT_TRUE(ok);
         if (c.grid) {
             ASSERT_EQ(framed.size(), 1u) << std::hex << c.init;
@@ -434,8 +435,7 @@ TEST_F(ColorDialogTest, ArrowsMoveInsideTheGridsAndTabMovesBetweenThem) {
                            EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_CC_BASIC));
                            hl::Tap(VK_LEFT);  // already in the first column: stays
                        },
-                       [](HWND) { hl::Tap(VK_RIGHT); },
-                       [](HWND) { hl::Tap(VK_DOWN); },
+                       [](HWND) { hl::Tap(VK_RIGHT); }, [](HWND) { hl::Tap(VK_DOWN); },
                        [](HWND dlg) {
                            EXPECT_TRUE(cellFramed(dlg, IDC_CC_BASIC, 9));
                            EXPECT_EQ(itemText(dlg, IDC_CC_GREEN), std::to_string(GetGValue(kBasicColors[9])));
@@ -544,19 +544,19 @@ TEST_F(ColorDialogTest, FlagsShapeTheDialog) {
         CHOOSECOLORA cc = make(c.flags);
         bool full = false;
         BOOL ok = run(cc, {[&](HWND dlg) {
-                               HWND help = GetDlgItem(dlg, IDC_CC_HELP);
-                               EXPECT_EQ(bool(IsWindowVisible(help)), c.help) << c.flags;
-                               EXPECT_EQ(bool(IsWindowEnabled(help)), c.help) << c.flags;
-                               EXPECT_EQ(bool(IsWindowEnabled(GetDlgItem(dlg, IDC_CC_DEFINE))), c.defineEnabled)
-                                   << c.flags;
-                               EXPECT_EQ(bool(IsWindowVisible(GetDlgItem(dlg, IDC_CC_SPECTRUM))),
-                                         bool(c.flags & CC_FULLOPEN))
-                                   << c.flags;
-                               SendMessageA(dlg, WM_COMMAND, IDC_CC_DEFINE, 0);
-                               SendMessageA(dlg, WM_COMMAND, IDC_CC_HELP, 0);
-                               full = IsWindowVisible(GetDlgItem(dlg, IDC_CC_SPECTRUM));
-                               hl::Tap(VK_ESCAPE);
-                           }});
+                          HWND help = GetDlgItem(dlg, IDC_CC_HELP);
+                          EXPECT_EQ(bool(IsWindowVisible(help)), c.help) << c.flags;
+                          EXPECT_EQ(bool(IsWindowEnabled(help)), c.help) << c.flags;
+                          EXPECT_EQ(bool(IsWindowEnabled(GetDlgItem(dlg, IDC_CC_DEFINE))), c.defineEnabled)
+                              << c.flags;
+                          EXPECT_EQ(bool(IsWindowVisible(GetDlgItem(dlg, IDC_CC_SPECTRUM))),
+                                    bool(c.flags & CC_FULLOPEN))
+                              << c.flags;
+                          SendMessageA(dlg, WM_COMMAND, IDC_CC_DEFINE, 0);
+                          SendMessageA(dlg, WM_COMMAND, IDC_CC_HELP, 0);
+                          full = IsWindowVisible(GetDlgItem(dlg, IDC_CC_SPECTRUM));
+                          hl::Tap(VK_ESCAPE);
+                      }});
         EXPECT_FALSE(ok);
         EXPECT_EQ(full, c.fullAfterDefine) << c.flags;
     }
@@ -580,8 +580,7 @@ TEST_F(ColorDialogTest, HookSeesTheStructureAndMayRefuseOkAndTemplatesFallBack) 
     cc.lpfnHook = refusingHook;
     cc.lpTemplateName = "NO_SUCH_TEMPLATE";
     bool stillOpen = false;
-    BOOL ok = run(cc, {[](HWND dlg) { clickCell(dlg, IDC_CC_BASIC, 0); },
-                       [](HWND) { hl::Tap(VK_RETURN); },
+    BOOL ok = run(cc, {[](HWND dlg) { clickCell(dlg, IDC_CC_BASIC, 0); }, [](HWND) { hl::Tap(VK_RETURN); },
                        [&](HWND dlg) {
                            stillOpen = dlg != nullptr;
                            hl::Tap(VK_RETURN);
@@ -616,10 +615,10 @@ TEST(ColorMath, HlsOfKnownColours) {
         COLORREF rgb;
         Hls hls;
     } cases[] = {
-        {RGB(255, 0, 0), {0, 120, 240}},      {RGB(0, 255, 0), {80, 120, 240}},
-        {RGB(0, 0, 255), {160, 120, 240}},    {RGB(255, 255, 0), {40, 120, 240}},
-        {RGB(0, 0, 0), {160, 0, 0}},          {RGB(255, 255, 255), {160, 240, 0}},
-        {RGB(128, 128, 128), {160, 120, 0}},  {RGB(255, 128, 128), {0, 180, 240}},
+        {RGB(255, 0, 0), {0, 120, 240}},     {RGB(0, 255, 0), {80, 120, 240}},
+        {RGB(0, 0, 255), {160, 120, 240}},   {RGB(255, 255, 0), {40, 120, 240}},
+        {RGB(0, 0, 0), {160, 0, 0}},         {RGB(255, 255, 255), {160, 240, 0}},
+        {RGB(128, 128, 128), {160, 120, 0}}, {RGB(255, 128, 128), {0, 180, 240}},
     };
     for (auto& c : cases) {
         Hls v = RgbToHls(c.rgb);

@@ -16,18 +16,19 @@ struct ButtonCase {
 
 }  // namespace
 
-TEST_F(ControlsTest, ButtonNotificationsForEachUserAction)
-{
+TEST_F(ControlsTest, ButtonNotificationsForEachUserAction) {
     const ButtonCase cases[] = {
         {"click", BS_PUSHBUTTON, [](HWND b) { Click(b, 10, 10); }, {BN_CLICKED}},
-        {"release outside", BS_PUSHBUTTON,
+        {"release outside",
+         BS_PUSHBUTTON,
          [](HWND b) {
              Press(b, 10, 10);
              MoveTo(b, 200, 10);
              Release();
          },
          {}},
-        {"out and back in", BS_PUSHBUTTON,
+        {"out and back in",
+         BS_PUSHBUTTON,
          [](HWND b) {
              Press(b, 10, 10);
              MoveTo(b, 200, 10);
@@ -35,9 +36,12 @@ TEST_F(ControlsTest, ButtonNotificationsForEachUserAction)
              Release();
          },
          {BN_CLICKED}},
-        {"BS_NOTIFY click", BS_PUSHBUTTON | BS_NOTIFY, [](HWND b) { Click(b, 10, 10); },
+        {"BS_NOTIFY click",
+         BS_PUSHBUTTON | BS_NOTIFY,
+         [](HWND b) { Click(b, 10, 10); },
          {BN_SETFOCUS, BN_HILITE, BN_UNHILITE, BN_CLICKED}},
-        {"space", BS_PUSHBUTTON,
+        {"space",
+         BS_PUSHBUTTON,
          [](HWND b) {
              SetFocus(b);
              Idle();
@@ -45,15 +49,13 @@ TEST_F(ControlsTest, ButtonNotificationsForEachUserAction)
              Tap(VK_SPACE);
          },
          {BN_CLICKED}},
-        {"owner-drawn double click", BS_OWNERDRAW,
-         [](HWND b) {
-             DoubleClick(b, 10, 10);
-         },
+        {"owner-drawn double click",
+         BS_OWNERDRAW,
+         [](HWND b) { DoubleClick(b, 10, 10); },
          {BN_CLICKED, BN_DOUBLECLICKED}},
-        {"push button double click is two clicks", BS_PUSHBUTTON,
-         [](HWND b) {
-             DoubleClick(b, 10, 10);
-         },
+        {"push button double click is two clicks",
+         BS_PUSHBUTTON,
+         [](HWND b) { DoubleClick(b, 10, 10); },
          {BN_CLICKED, BN_CLICKED}},
         {"BM_CLICK", BS_PUSHBUTTON, [](HWND b) { SendMessageA(b, BM_CLICK, 0, 0); }, {BN_CLICKED}},
         {"disabled", BS_PUSHBUTTON | WS_DISABLED, [](HWND b) { Click(b, 10, 10); }, {}},
@@ -69,8 +71,7 @@ TEST_F(ControlsTest, ButtonNotificationsForEachUserAction)
     }
 }
 
-TEST_F(ControlsTest, PressTakesFocusAndCaptureAndAutoCheckBoxToggles)
-{
+TEST_F(ControlsTest, PressTakesFocusAndCaptureAndAutoCheckBoxToggles) {
     HWND b = Child("Button", "check", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 10, 100, 20, 101);
     Press(b, 5, 5);
     EXPECT_EQ(GetFocus(), b);
@@ -99,8 +100,7 @@ TEST_F(ControlsTest, PressTakesFocusAndCaptureAndAutoCheckBoxToggles)
     EXPECT_EQ(SendMessageA(b, WM_GETDLGCODE, 0, 0), DLGC_BUTTON);
 }
 
-TEST_F(ControlsTest, OwnerDrawnButtonIsDrawnByItsParentWithTheStateBits)
-{
+TEST_F(ControlsTest, OwnerDrawnButtonIsDrawnByItsParentWithTheStateBits) {
     HWND b = Child("Button", "tab", BS_OWNERDRAW | BS_NOTIFY, 10, 10, 80, 24, 104);
     std::vector<Note> first = Only(WM_DRAWITEM);
     ASSERT_FALSE(first.empty());
@@ -135,8 +135,7 @@ TEST_F(ControlsTest, OwnerDrawnButtonIsDrawnByItsParentWithTheStateBits)
     EXPECT_EQ(GetWindowLongA(b, GWL_STYLE) & (BS_TYPEMASK | BS_ICON), BS_OWNERDRAW | BS_ICON);
 }
 
-TEST_F(ControlsTest, StaticNotifiesOnlyWithSsNotifyAndIsOtherwiseTransparent)
-{
+TEST_F(ControlsTest, StaticNotifiesOnlyWithSsNotifyAndIsOtherwiseTransparent) {
     HWND quiet = Child("Static", "plain", SS_LEFT, 10, 10, 100, 20, 200);
     HWND link = Child("Static", "link", SS_LEFT | SS_NOTIFY, 10, 40, 100, 20, 201);
     Click(quiet, 5, 5);
@@ -148,12 +147,10 @@ TEST_F(ControlsTest, StaticNotifiesOnlyWithSsNotifyAndIsOtherwiseTransparent)
     DoubleClick(link, 5, 5);
     EXPECT_EQ(Commands(), (std::vector<UINT>{STN_CLICKED, STN_CLICKED, STN_DBLCLK}));
     EXPECT_TRUE(Only(WM_LBUTTONDOWN).empty());
-    for (const Note& n : Only(WM_COMMAND))
-        EXPECT_EQ(n.id, 201);
+    for (const Note& n : Only(WM_COMMAND)) EXPECT_EQ(n.id, 201);
 }
 
-TEST_F(ControlsTest, StaticImagesAndFrames)
-{
+TEST_F(ControlsTest, StaticImagesAndFrames) {
     HWND icon = Child("Static", "", SS_ICON, 10, 10, 5, 5, 202);
     HICON hi = LoadIconA(nullptr, IDI_APPLICATION);
     ASSERT_NE(hi, nullptr);
@@ -170,8 +167,7 @@ TEST_F(ControlsTest, StaticImagesAndFrames)
     EXPECT_EQ(w32::headless::ScreenPixel(inside.x, inside.y), GetSysColor(COLOR_BTNFACE));
 }
 
-TEST_F(ControlsTest, AParentMayDestroyAControlFromAnyNotification)
-{
+TEST_F(ControlsTest, AParentMayDestroyAControlFromAnyNotification) {
     // Each control is destroyed by its parent on the first notification of a user action; the
     // control must not touch its state afterwards (run under the sanitizers to see it).
     struct Case {
@@ -181,21 +177,24 @@ TEST_F(ControlsTest, AParentMayDestroyAControlFromAnyNotification)
     } cases[] = {
         {"Button", BS_PUSHBUTTON | BS_NOTIFY, [](HWND w) { Click(w, 5, 5); }},
         {"Button", BS_AUTOCHECKBOX, [](HWND w) { Click(w, 5, 5); }},
-        {"Edit", ES_AUTOHSCROLL, [](HWND w) {
+        {"Edit", ES_AUTOHSCROLL,
+         [](HWND w) {
              SetFocus(w);
              Idle();
              ControlsTest::destroyOnNotify() = w;
              w32::headless::Type("x");
              Idle();
          }},
-        {"Edit", ES_AUTOHSCROLL, [](HWND w) {
+        {"Edit", ES_AUTOHSCROLL,
+         [](HWND w) {
              SetWindowTextA(w, "a long line of text that scrolls");
              ControlsTest::destroyOnNotify() = w;
              SendMessageA(w, EM_SETSEL, 0, -1);
              Idle();
          }},
-        {"ListBox", LBS_NOTIFY, [](HWND w) {
-             SendMessageA(w, LB_ADDSTRING, 0, (LPARAM)"one");
+        {"ListBox", LBS_NOTIFY,
+         [](HWND w) {
+             SendMessageA(w, LB_ADDSTRING, 0, (LPARAM) "one");
              SetFocus(w);
              Idle();
              ControlsTest::destroyOnNotify() = w;

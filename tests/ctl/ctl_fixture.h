@@ -1,8 +1,8 @@
 // A parent window on the headless display that records what its controls tell it.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include "backend/headless/headless.h"
 

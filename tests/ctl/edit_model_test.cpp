@@ -7,8 +7,7 @@ using w32::ctl::EditModel;
 
 namespace {
 
-EditModel With(const std::string& text)
-{
+EditModel With(const std::string& text) {
     EditModel m;
     m.SetText(text);
     return m;
@@ -16,8 +15,7 @@ EditModel With(const std::string& text)
 
 }  // namespace
 
-TEST(EditModel, SetSelClampsSnapsAndFollowsTheDocumentedSpecialValues)
-{
+TEST(EditModel, SetSelClampsSnapsAndFollowsTheDocumentedSpecialValues) {
     // "中" is three bytes (2..4): positions inside it snap back to its start.
     struct Case {
         long start, end;
@@ -43,12 +41,10 @@ TEST(EditModel, SetSelClampsSnapsAndFollowsTheDocumentedSpecialValues)
     EXPECT_EQ(m.Caret(), 2u);
 }
 
-TEST(EditModel, CaretStepsOverWholeUtf8Characters)
-{
+TEST(EditModel, CaretStepsOverWholeUtf8Characters) {
     EditModel m = With("a中😀b");  // 1 + 3 + 4 + 1 bytes
     std::vector<size_t> forward;
-    for (size_t p = 0; p < m.Text().size(); p = m.NextChar(p))
-        forward.push_back(p);
+    for (size_t p = 0; p < m.Text().size(); p = m.NextChar(p)) forward.push_back(p);
     EXPECT_EQ(forward, (std::vector<size_t>{0, 1, 4, 8}));
     EXPECT_EQ(m.PrevChar(9), 8u);
     EXPECT_EQ(m.PrevChar(8), 4u);
@@ -65,8 +61,7 @@ TEST(EditModel, CaretStepsOverWholeUtf8Characters)
     EXPECT_FALSE(m.DeleteBack());
 }
 
-TEST(EditModel, WordMovesAndDoubleClickWord)
-{
+TEST(EditModel, WordMovesAndDoubleClickWord) {
     EditModel m = With("RGB(255, 128) #FF8000");
     struct Case {
         size_t from, next, prev;
@@ -90,8 +85,7 @@ TEST(EditModel, WordMovesAndDoubleClickWord)
     EXPECT_EQ(m.Selected(), "FF8000");
 }
 
-TEST(EditModel, ReplaceCutsAtTheLimitOnACharacterBoundaryAndAtTheFirstLineBreak)
-{
+TEST(EditModel, ReplaceCutsAtTheLimitOnACharacterBoundaryAndAtTheFirstLineBreak) {
     struct Case {
         const char* start;
         size_t limit;
@@ -100,8 +94,8 @@ TEST(EditModel, ReplaceCutsAtTheLimitOnACharacterBoundaryAndAtTheFirstLineBreak)
         bool cut;
     } cases[] = {
         {"abc", 5, "xyz", "abcxy", true},
-        {"abc", 5, "中", "abc", true},       // 3 bytes do not fit in 2: nothing
-        {"abc", 6, "中文", "abc中", true},   // one whole character
+        {"abc", 5, "中", "abc", true},      // 3 bytes do not fit in 2: nothing
+        {"abc", 6, "中文", "abc中", true},  // one whole character
         {"abc", 100, "one\r\ntwo", "abcone", false},
         {"abc", 100, "\nx", "abc", false},  // nothing before the break
         {"abc", 3, "", "abc", false},
@@ -123,8 +117,7 @@ TEST(EditModel, ReplaceCutsAtTheLimitOnACharacterBoundaryAndAtTheFirstLineBreak)
     EXPECT_EQ(m.Text(), "aXYZe");
 }
 
-TEST(EditModel, UndoRestoresAndASecondUndoRedoes)
-{
+TEST(EditModel, UndoRestoresAndASecondUndoRedoes) {
     EditModel m = With("hello");
     EXPECT_FALSE(m.CanUndo());
     m.MoveTo(5, false);

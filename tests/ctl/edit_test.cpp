@@ -7,22 +7,19 @@ using namespace ctltest;
 
 namespace {
 
-DWORD SelStart(HWND e)
-{
+DWORD SelStart(HWND e) {
     DWORD s = 0, t = 0;
     SendMessageA(e, EM_GETSEL, (WPARAM)&s, (LPARAM)&t);
     return s;
 }
 
-DWORD SelEnd(HWND e)
-{
+DWORD SelEnd(HWND e) {
     DWORD s = 0, t = 0;
     SendMessageA(e, EM_GETSEL, (WPARAM)&s, (LPARAM)&t);
     return t;
 }
 
-void Type(const std::string& s)
-{
+void Type(const std::string& s) {
     w32::headless::Type(s);
     w32::headless::RunUntilIdle();
 }
@@ -37,19 +34,21 @@ struct EditCase {
 
 }  // namespace
 
-TEST_F(ControlsTest, EditNotificationsForEachUserAction)
-{
+TEST_F(ControlsTest, EditNotificationsForEachUserAction) {
     const EditCase cases[] = {
         {"click gives focus", ES_AUTOHSCROLL, [](HWND e) { Click(e, 5, 5); }, {EN_SETFOCUS}, ""},
-        {"typing", ES_AUTOHSCROLL,
+        {"typing",
+         ES_AUTOHSCROLL,
          [](HWND e) {
              SetFocus(e);
              Idle();
              ControlsTest::log().clear();
              Type("ab");
          },
-         {EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}, "ab"},
-        {"backspace and delete", ES_AUTOHSCROLL,
+         {EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE},
+         "ab"},
+        {"backspace and delete",
+         ES_AUTOHSCROLL,
          [](HWND e) {
              SetWindowTextA(e, "abc");
              SetFocus(e);
@@ -60,8 +59,10 @@ TEST_F(ControlsTest, EditNotificationsForEachUserAction)
              Tap(VK_DELETE);
              Tap(VK_BACK);  // nothing left before the caret: no change
          },
-         {EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}, "c"},
-        {"limit", ES_AUTOHSCROLL,
+         {EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE},
+         "c"},
+        {"limit",
+         ES_AUTOHSCROLL,
          [](HWND e) {
              SendMessageA(e, EM_LIMITTEXT, 3, 0);
              SetFocus(e);
@@ -69,8 +70,10 @@ TEST_F(ControlsTest, EditNotificationsForEachUserAction)
              ControlsTest::log().clear();
              Type("abcd");
          },
-         {EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_MAXTEXT}, "abc"},
-        {"no autohscroll stops at the width", 0,
+         {EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_MAXTEXT},
+         "abc"},
+        {"no autohscroll stops at the width",
+         0,
          [](HWND e) {
              SetFocus(e);
              Idle();
@@ -78,8 +81,10 @@ TEST_F(ControlsTest, EditNotificationsForEachUserAction)
              ControlsTest::log().clear();
              Type("x");
          },
-         {EN_MAXTEXT}, nullptr},
-        {"autohscroll scrolls", ES_AUTOHSCROLL,
+         {EN_MAXTEXT},
+         nullptr},
+        {"autohscroll scrolls",
+         ES_AUTOHSCROLL,
          [](HWND e) {
              SetFocus(e);
              Idle();
@@ -87,9 +92,15 @@ TEST_F(ControlsTest, EditNotificationsForEachUserAction)
              ControlsTest::log().clear();
              Type("9");
          },
-         {EN_UPDATE, EN_HSCROLL, EN_CHANGE}, "01234567890123456789"},
-        {"WM_SETTEXT", ES_AUTOHSCROLL, [](HWND e) { SetWindowTextA(e, "set"); }, {EN_UPDATE, EN_CHANGE}, "set"},
-        {"read-only refuses typing", ES_AUTOHSCROLL | ES_READONLY,
+         {EN_UPDATE, EN_HSCROLL, EN_CHANGE},
+         "01234567890123456789"},
+        {"WM_SETTEXT",
+         ES_AUTOHSCROLL,
+         [](HWND e) { SetWindowTextA(e, "set"); },
+         {EN_UPDATE, EN_CHANGE},
+         "set"},
+        {"read-only refuses typing",
+         ES_AUTOHSCROLL | ES_READONLY,
          [](HWND e) {
              SetFocus(e);
              Idle();
@@ -97,8 +108,10 @@ TEST_F(ControlsTest, EditNotificationsForEachUserAction)
              Type("x");
              Tap(VK_BACK);
          },
-         {}, ""},
-        {"focus leaves", ES_AUTOHSCROLL,
+         {},
+         ""},
+        {"focus leaves",
+         ES_AUTOHSCROLL,
          [](HWND e) {
              SetFocus(e);
              Idle();
@@ -106,7 +119,8 @@ TEST_F(ControlsTest, EditNotificationsForEachUserAction)
              SetFocus(GetParent(e));
              Idle();
          },
-         {EN_KILLFOCUS}, ""},
+         {EN_KILLFOCUS},
+         ""},
     };
     for (const EditCase& c : cases) {
         // 20 characters of the 6-pixel font fill the 124-pixel client less its margins.
@@ -117,20 +131,17 @@ TEST_F(ControlsTest, EditNotificationsForEachUserAction)
         if (c.text) {
             EXPECT_EQ(Text(e), c.text) << c.name;
         }
-        for (const Note& n : Only(WM_COMMAND))
-            EXPECT_EQ(n.id, 300) << c.name;
+        for (const Note& n : Only(WM_COMMAND)) EXPECT_EQ(n.id, 300) << c.name;
         DestroyWindow(e);
         Idle();
     }
 }
 
-TEST_F(ControlsTest, EditKeyboardSelectionCopyAndPasteRoundTrip)
-{
+TEST_F(ControlsTest, EditKeyboardSelectionCopyAndPasteRoundTrip) {
     HWND e = Child("Edit", "hello world", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22, 301);
     SetFocus(e);
     Tap(VK_HOME);
-    for (int i = 0; i < 5; ++i)
-        Chord({VK_SHIFT, VK_RIGHT});
+    for (int i = 0; i < 5; ++i) Chord({VK_SHIFT, VK_RIGHT});
     EXPECT_EQ(SelStart(e), 0u);
     EXPECT_EQ(SelEnd(e), 5u);
     Chord({VK_CONTROL, 'C'});
@@ -169,8 +180,7 @@ TEST_F(ControlsTest, EditKeyboardSelectionCopyAndPasteRoundTrip)
     EXPECT_EQ(Text(e), "中文");
 }
 
-TEST_F(ControlsTest, EditCaretMovesByWholeCharactersAndTheMouseSelects)
-{
+TEST_F(ControlsTest, EditCaretMovesByWholeCharactersAndTheMouseSelects) {
     HWND e = Child("Edit", "a中b word", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22, 302);
     SetFocus(e);
     Tap(VK_HOME);
@@ -201,8 +211,7 @@ TEST_F(ControlsTest, EditCaretMovesByWholeCharactersAndTheMouseSelects)
 }
 
 // The X convention: a middle click pastes the PRIMARY selection at the pointer, not the clipboard.
-TEST_F(ControlsTest, EditMiddleClickPastesThePrimarySelectionWhereItPoints)
-{
+TEST_F(ControlsTest, EditMiddleClickPastesThePrimarySelectionWhereItPoints) {
     HWND e = Child("Edit", "hello world", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22, 305);
     HWND ro = Child("Edit", "fixed", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 10, 40, 200, 22, 306);
     w32::headless::SetClipboardText("CLIP");
@@ -225,8 +234,7 @@ TEST_F(ControlsTest, EditMiddleClickPastesThePrimarySelectionWhereItPoints)
     EXPECT_EQ(GetFocus(), ro);
 }
 
-TEST_F(ControlsTest, EditTabSelectionAndDialogCode)
-{
+TEST_F(ControlsTest, EditTabSelectionAndDialogCode) {
     HWND e = Child("Edit", "abc", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22, 303);
     EXPECT_EQ(SendMessageA(e, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
     // What the dialog manager sends when Tab brings the focus.
@@ -240,7 +248,7 @@ TEST_F(ControlsTest, EditTabSelectionAndDialogCode)
     EXPECT_EQ(cr.right, (wr.right - wr.left) - 2);
     EXPECT_EQ(cr.bottom, (wr.bottom - wr.top) - 2);
     EXPECT_FALSE(SendMessageA(e, EM_GETMODIFY, 0, 0));
-    SendMessageA(e, EM_REPLACESEL, TRUE, (LPARAM)"xyz");
+    SendMessageA(e, EM_REPLACESEL, TRUE, (LPARAM) "xyz");
     EXPECT_EQ(Text(e), "xyz");
     EXPECT_TRUE(SendMessageA(e, EM_GETMODIFY, 0, 0));
     EXPECT_TRUE(SendMessageA(e, EM_CANUNDO, 0, 0));
@@ -248,8 +256,7 @@ TEST_F(ControlsTest, EditTabSelectionAndDialogCode)
     EXPECT_EQ(Text(e), "abc");
 }
 
-TEST_F(ControlsTest, EditContextMenuCopies)
-{
+TEST_F(ControlsTest, EditContextMenuCopies) {
     HWND e = Child("Edit", "copy me", ES_AUTOHSCROLL | WS_BORDER, 10, 10, 200, 22, 304);
     SetFocus(e);
     SendMessageA(e, EM_SETSEL, 0, 4);
@@ -259,8 +266,7 @@ TEST_F(ControlsTest, EditContextMenuCopies)
     bool menuShown = false;
     w32::headless::PostIdleStep([&] {
         menuShown = FindWindowA("#32768", nullptr) != nullptr;
-        if (menuShown)
-            w32::headless::Tap('C');
+        if (menuShown) w32::headless::Tap('C');
     });
     POINT pt = Screen(e, 20, 8);
     w32::headless::MovePointer(pt.x, pt.y);
@@ -272,8 +278,7 @@ TEST_F(ControlsTest, EditContextMenuCopies)
     EXPECT_EQ(Text(e), "copy me");
 }
 
-TEST_F(ControlsTest, EditStylesFilterWhatIsTypedAndCopied)
-{
+TEST_F(ControlsTest, EditStylesFilterWhatIsTypedAndCopied) {
     struct Case {
         DWORD style;
         const char* typed;

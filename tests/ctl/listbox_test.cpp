@@ -5,8 +5,7 @@ using namespace ctltest;
 
 namespace {
 
-std::vector<std::string> Items(HWND lb)
-{
+std::vector<std::string> Items(HWND lb) {
     std::vector<std::string> v;
     int n = (int)SendMessageA(lb, LB_GETCOUNT, 0, 0);
     for (int i = 0; i < n; ++i) {
@@ -17,41 +16,37 @@ std::vector<std::string> Items(HWND lb)
     return v;
 }
 
-void Add(HWND lb, const char* s)
-{
+void Add(HWND lb, const char* s) {
     SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM)s);
 }
 
 }  // namespace
 
-TEST_F(ControlsTest, ListBoxSortsAddedStringsButNotInsertedOnes)
-{
+TEST_F(ControlsTest, ListBoxSortsAddedStringsButNotInsertedOnes) {
     HWND sorted = Child("ListBox", "", LBS_SORT | LBS_NOTIFY | WS_BORDER, 10, 10, 150, 100, 400);
-    for (const char* s : {"pear", "Apple", "banana", "apple2", "Cherry", "Tintora.exe 1.0"})
-        Add(sorted, s);
-    EXPECT_EQ(Items(sorted), (std::vector<std::string>{"Apple", "apple2", "banana", "Cherry", "pear", "Tintora.exe 1.0"}));
-    EXPECT_EQ(SendMessageA(sorted, LB_INSERTSTRING, 0, (LPARAM)"zzz"), 0);
+    for (const char* s : {"pear", "Apple", "banana", "apple2", "Cherry", "Tintora.exe 1.0"}) Add(sorted, s);
+    EXPECT_EQ(Items(sorted),
+              (std::vector<std::string>{"Apple", "apple2", "banana", "Cherry", "pear", "Tintora.exe 1.0"}));
+    EXPECT_EQ(SendMessageA(sorted, LB_INSERTSTRING, 0, (LPARAM) "zzz"), 0);
     EXPECT_EQ(Items(sorted)[0], "zzz");
-    EXPECT_EQ(SendMessageA(sorted, LB_INSERTSTRING, 99, (LPARAM)"x"), LB_ERR);
-    EXPECT_EQ(SendMessageA(sorted, LB_FINDSTRING, -1, (LPARAM)"CH"), 4);
-    EXPECT_EQ(SendMessageA(sorted, LB_FINDSTRINGEXACT, -1, (LPARAM)"apple"), 1);
-    EXPECT_EQ(SendMessageA(sorted, LB_FINDSTRINGEXACT, -1, (LPARAM)"appl"), LB_ERR);
+    EXPECT_EQ(SendMessageA(sorted, LB_INSERTSTRING, 99, (LPARAM) "x"), LB_ERR);
+    EXPECT_EQ(SendMessageA(sorted, LB_FINDSTRING, -1, (LPARAM) "CH"), 4);
+    EXPECT_EQ(SendMessageA(sorted, LB_FINDSTRINGEXACT, -1, (LPARAM) "apple"), 1);
+    EXPECT_EQ(SendMessageA(sorted, LB_FINDSTRINGEXACT, -1, (LPARAM) "appl"), LB_ERR);
     EXPECT_EQ(SendMessageA(sorted, LB_SETITEMDATA, 2, 77), TRUE);
     EXPECT_EQ(SendMessageA(sorted, LB_GETITEMDATA, 2, 0), 77);
     EXPECT_EQ(SendMessageA(sorted, LB_DELETESTRING, 0, 0), 6);
     EXPECT_EQ(SendMessageA(sorted, LB_GETTEXTLEN, 6, 0), LB_ERR);
 
     HWND plain = Child("ListBox", "", LBS_NOTIFY | WS_BORDER, 200, 10, 150, 100, 401);
-    for (const char* s : {"pear", "Apple", "banana"})
-        Add(plain, s);
+    for (const char* s : {"pear", "Apple", "banana"}) Add(plain, s);
     EXPECT_EQ(Items(plain), (std::vector<std::string>{"pear", "Apple", "banana"}));
     SendMessageA(plain, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessageA(plain, LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(SendMessageA(plain, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
-TEST_F(ControlsTest, ListBoxScrollBarAppearsOnlyWhenItemsOverflow)
-{
+TEST_F(ControlsTest, ListBoxScrollBarAppearsOnlyWhenItemsOverflow) {
     HWND lb = Child("ListBox", "", LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER, 10, 10, 150, 50, 402);
     int h = (int)SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0);
     ASSERT_GT(h, 0);
@@ -59,8 +54,7 @@ TEST_F(ControlsTest, ListBoxScrollBarAppearsOnlyWhenItemsOverflow)
     GetClientRect(lb, &rc);
     const int fullWidth = 148;
     int rows = rc.bottom / h;
-    for (int i = 0; i < rows; ++i)
-        Add(lb, "row");
+    for (int i = 0; i < rows; ++i) Add(lb, "row");
     GetClientRect(lb, &rc);
     EXPECT_EQ(rc.right, fullWidth) << "fits: no bar";
     Add(lb, "one too many");
@@ -84,9 +78,9 @@ TEST_F(ControlsTest, ListBoxScrollBarAppearsOnlyWhenItemsOverflow)
     EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 0);
 }
 
-TEST_F(ControlsTest, ListBoxSelectionByMouseAndKeyboard)
-{
-    HWND lb = Child("ListBox", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER, 10, 10, 150, 60, 403);
+TEST_F(ControlsTest, ListBoxSelectionByMouseAndKeyboard) {
+    HWND lb = Child("ListBox", "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER, 10, 10, 150,
+                    60, 403);
     for (const char* s : {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"})
         Add(lb, s);
     int h = (int)SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0);
@@ -131,14 +125,12 @@ TEST_F(ControlsTest, ListBoxSelectionByMouseAndKeyboard)
     EXPECT_EQ(Commands(), (std::vector<UINT>{LBN_KILLFOCUS}));
 }
 
-TEST_F(ControlsTest, ListBoxScrollBarThumbDragsAndPageAreaAndWheelScroll)
-{
+TEST_F(ControlsTest, ListBoxScrollBarThumbDragsAndPageAreaAndWheelScroll) {
     // Five rows of 25 items: the top index runs from 0 to 20.
     HWND lb = Child("ListBox", "", LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER, 10, 10, 150, 62, 404);
     int h = (int)SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0);
     ASSERT_EQ(h, 12);
-    for (int i = 0; i < 25; ++i)
-        Add(lb, ("item " + std::to_string(100 + i)).c_str());
+    for (int i = 0; i < 25; ++i) Add(lb, ("item " + std::to_string(100 + i)).c_str());
     Idle();
     RECT wr;
     GetWindowRect(lb, &wr);

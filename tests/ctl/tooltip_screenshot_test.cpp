@@ -5,8 +5,7 @@ using namespace ctltest;
 
 namespace {
 
-void Relay(HWND tip, HWND from, UINT msg, int x, int y)
-{
+void Relay(HWND tip, HWND from, UINT msg, int x, int y) {
     MSG m = {};
     m.hwnd = from;
     m.message = msg;
@@ -15,8 +14,7 @@ void Relay(HWND tip, HWND from, UINT msg, int x, int y)
 }
 
 // The pointer moves to client point (x, y) of `from`, which relays the move.
-void Hover(HWND tip, HWND from, int x, int y)
-{
+void Hover(HWND tip, HWND from, int x, int y) {
     POINT pt = {x, y};
     ClientToScreen(from, &pt);
     w32::headless::MovePointer(pt.x, pt.y);
@@ -24,18 +22,17 @@ void Hover(HWND tip, HWND from, int x, int y)
     Relay(tip, from, WM_MOUSEMOVE, x, y);
 }
 
-void Wait(unsigned ms)
-{
+void Wait(unsigned ms) {
     w32::headless::AdvanceClock(ms);
     w32::headless::RunUntilIdle();
 }
 
 }  // namespace
 
-TEST_F(ControlsTest, TooltipShowsAfterTheDelayNearThePointerAndHidesOnLeaveOrClick)
-{
-    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent_, nullptr, nullptr, nullptr);
+TEST_F(ControlsTest, TooltipShowsAfterTheDelayNearThePointerAndHidesOnLeaveOrClick) {
+    HWND tip =
+        CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent_, nullptr, nullptr, nullptr);
     ASSERT_NE(tip, nullptr);
     char text[] = "http://example.com/";
     TOOLINFOA ti = {};
@@ -126,10 +123,10 @@ TEST_F(ControlsTest, TooltipShowsAfterTheDelayNearThePointerAndHidesOnLeaveOrCli
     DestroyWindow(tip);
 }
 
-TEST_F(ControlsTest, TooltipWithSubclassSeesTheToolsMouseByItself)
-{
+TEST_F(ControlsTest, TooltipWithSubclassSeesTheToolsMouseByItself) {
     HWND button = Child("Button", "tool", BS_PUSHBUTTON, 50, 50, 80, 24, 600);
-    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, parent_, nullptr, nullptr, nullptr);
+    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, parent_, nullptr, nullptr,
+                               nullptr);
     char text[] = "subclassed";
     TOOLINFOA ti = {};
     ti.cbSize = sizeof(ti);
@@ -154,29 +151,31 @@ TEST_F(ControlsTest, TooltipWithSubclassSeesTheToolsMouseByItself)
     EXPECT_EQ(Commands(), (std::vector<UINT>{BN_CLICKED}));
 }
 
-TEST_F(ControlsTest, ScreenshotOfEveryControl)
-{
+TEST_F(ControlsTest, ScreenshotOfEveryControl) {
     HWND push = Child("Button", "Push", BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 80, 24, 1);
     Child("Button", "默认", BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 10, 80, 24, 2);
     HWND od = Child("Button", "owner", BS_OWNERDRAW, 190, 10, 80, 24, 3);
     (void)od;
-    HWND check = Child("Button", "将窗口置于最上层", BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP, 10, 44, 130, 18, 4);
+    HWND check =
+        Child("Button", "将窗口置于最上层", BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP, 10, 44, 130, 18, 4);
     SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
     Child("Button", "unchecked", BS_CHECKBOX, 150, 44, 100, 18, 5);
     HWND radio = Child("Button", "radio", BS_AUTORADIOBUTTON | WS_GROUP, 260, 44, 80, 18, 6);
     SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
     Child("Button", "disabled", BS_PUSHBUTTON | WS_DISABLED, 350, 10, 80, 24, 7);
     Child("Button", "提示:", BS_GROUPBOX, 10, 70, 300, 90, 8);
-    Child("Static", "A static text that is long enough to wrap onto a second line.", SS_LEFT, 20, 88, 140, 30, 9);
+    Child("Static", "A static text that is long enough to wrap onto a second line.", SS_LEFT, 20, 88, 140, 30,
+          9);
     Child("Static", "centred", SS_CENTER, 170, 88, 120, 14, 10);
     Child("Static", "", SS_BLACKFRAME, 170, 108, 120, 40, 11);
     HWND icon = Child("Static", "", SS_ICON, 320, 80, 32, 32, 12);
     SendMessageA(icon, STM_SETICON, (WPARAM)LoadIconA(nullptr, IDI_INFORMATION), 0);
     HWND edit = Child("Edit", "#FF8000", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 170, 140, 22, 13);
     Child("Edit", "RGB(255,128,0)", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 160, 170, 140, 22, 14);
-    HWND lb = Child("ListBox", "", LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER, 320, 120,
-                    150, 72, 15);
-    for (const char* s : {"Tintora.exe 1.0", "win32 platform", "afx framework", "grabhook", "colour", "palette"})
+    HWND lb = Child("ListBox", "", LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER, 320,
+                    120, 150, 72, 15);
+    for (const char* s :
+         {"Tintora.exe 1.0", "win32 platform", "afx framework", "grabhook", "colour", "palette"})
         SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM)s);
     SendMessageA(lb, LB_SETCURSEL, 1, 0);
     HWND tb = Child(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 10, 205, 282, 40, 16);
@@ -195,14 +194,15 @@ TEST_F(ControlsTest, ScreenshotOfEveryControl)
     // Painting everything again, frames included, leaves no GDI object behind.
     const int kinds[] = {OBJ_PEN, OBJ_BRUSH, OBJ_DC, OBJ_FONT, OBJ_BITMAP, OBJ_REGION};
     std::vector<DWORD> before;
-    for (int k : kinds)
-        before.push_back(W32GetGdiObjectCount(k));
-    RedrawWindow(parent_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int k : kinds) before.push_back(W32GetGdiObjectCount(k));
+    RedrawWindow(parent_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Idle();
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(W32GetGdiObjectCount(kinds[i]), before[i]) << "object type " << kinds[i];
     // With a tip over the push button, on the whole screen.
-    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, parent_, nullptr, nullptr, nullptr);
+    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, parent_, nullptr, nullptr,
+                               nullptr);
     char tipText[] = "一个提示 (tooltip)";
     TOOLINFOA ti = {};
     ti.cbSize = sizeof(ti);

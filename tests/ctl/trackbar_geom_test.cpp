@@ -9,8 +9,7 @@ using namespace w32::ctl;
 
 namespace {
 
-TrackbarParams Horizontal(int width, int height, DWORD style, int pos)
-{
+TrackbarParams Horizontal(int width, int height, DWORD style, int pos) {
     TrackbarParams p;
     p.width = width;
     p.height = height;
@@ -24,19 +23,15 @@ TrackbarParams Horizontal(int width, int height, DWORD style, int pos)
 
 }  // namespace
 
-TEST(TrackbarGeometry, ClassicHorizontalBarWithTicsOnBothSides)
-{
+TEST(TrackbarGeometry, ClassicHorizontalBarWithTicsOnBothSides) {
     // A 282 x 29 bar: the channel runs from 8 to 274, so the thumb (11 wide) has 255 pixels of
     // travel and one pixel is one unit.
     struct Case {
         int pos;
         RECT thumb;
     } cases[] = {
-        {0, {8, 4, 19, 25}},
-        {1, {9, 4, 20, 25}},
-        {128, {136, 4, 147, 25}},
-        {255, {263, 4, 274, 25}},
-        {300, {263, 4, 274, 25}},  // clamped
+        {0, {8, 4, 19, 25}},      {1, {9, 4, 20, 25}},      {128, {136, 4, 147, 25}},
+        {255, {263, 4, 274, 25}}, {300, {263, 4, 274, 25}},  // clamped
     };
     for (const Case& c : cases) {
         TrackbarLayout l = ComputeTrackbarLayout(Horizontal(282, 29, TBS_HORZ | TBS_BOTH, c.pos));
@@ -53,8 +48,7 @@ TEST(TrackbarGeometry, ClassicHorizontalBarWithTicsOnBothSides)
     }
 }
 
-TEST(TrackbarGeometry, PixelToPositionRoundTripsAndRounds)
-{
+TEST(TrackbarGeometry, PixelToPositionRoundTripsAndRounds) {
     TrackbarParams p = Horizontal(400, 29, TBS_HORZ | TBS_BOTH | TBS_NOTICKS, 0);
     TrackbarLayout l = ComputeTrackbarLayout(p);
     for (int pos = 0; pos <= 255; ++pos)
@@ -67,8 +61,7 @@ TEST(TrackbarGeometry, PixelToPositionRoundTripsAndRounds)
     EXPECT_EQ(TrackbarPosFromThumbStart(p, l.channel, 100), 7);
 }
 
-TEST(TrackbarGeometry, TicSidesFollowTheStyleAndVerticalSwapsAxes)
-{
+TEST(TrackbarGeometry, TicSidesFollowTheStyleAndVerticalSwapsAxes) {
     TrackbarLayout bottom = ComputeTrackbarLayout(Horizontal(200, 40, TBS_HORZ, 0));
     EXPECT_EQ(bottom.ticsBefore1, bottom.ticsBefore0);
     EXPECT_GT(bottom.ticsAfter1, bottom.ticsAfter0);

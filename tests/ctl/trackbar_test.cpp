@@ -13,13 +13,11 @@ struct Event {
     bool operator==(const Event& o) const { return msg == o.msg && code == o.code && pos == o.pos; }
 };
 
-std::ostream& operator<<(std::ostream& os, const Event& e)
-{
+std::ostream& operator<<(std::ostream& os, const Event& e) {
     return os << "{" << e.msg << "," << (int)e.code << "," << e.pos << "}";
 }
 
-std::vector<Event> Events()
-{
+std::vector<Event> Events() {
     std::vector<Event> v;
     for (const Note& n : ControlsTest::log()) {
         if (n.msg == WM_HSCROLL || n.msg == WM_VSCROLL)
@@ -30,8 +28,7 @@ std::vector<Event> Events()
     return v;
 }
 
-constexpr Event Scroll(UINT code, int pos = 0)
-{
+constexpr Event Scroll(UINT code, int pos = 0) {
     return {WM_HSCROLL, code, pos};
 }
 constexpr Event Released{WM_NOTIFY, NM_RELEASEDCAPTURE, 0};
@@ -40,18 +37,17 @@ constexpr Event Released{WM_NOTIFY, NM_RELEASEDCAPTURE, 0};
 
 class TrackbarTest : public ControlsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ControlsTest::SetUp();
         // 282 pixels: the thumb has 255 pixels of travel, one per unit of the range 0..255.
-        tb_ = Child(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP, 10, 10, 282, 29, 500);
+        tb_ =
+            Child(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP, 10, 10, 282, 29, 500);
         SendMessageA(tb_, TBM_SETRANGEMIN, FALSE, 0);
         SendMessageA(tb_, TBM_SETRANGEMAX, TRUE, 255);
         SendMessageA(tb_, TBM_SETPOS, TRUE, 100);
         Idle();
     }
-    RECT Thumb()
-    {
+    RECT Thumb() {
         RECT r = {};
         SendMessageA(tb_, TBM_GETTHUMBRECT, 0, (LPARAM)&r);
         return r;
@@ -60,8 +56,7 @@ protected:
     HWND tb_ = nullptr;
 };
 
-TEST_F(TrackbarTest, SettersAreSilentAndTheThumbIsTallerThanWide)
-{
+TEST_F(TrackbarTest, SettersAreSilentAndTheThumbIsTallerThanWide) {
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(Pos(), 100);
     SendMessageA(tb_, TBM_SETPOS, TRUE, 999);
@@ -91,8 +86,7 @@ TEST_F(TrackbarTest, SettersAreSilentAndTheThumbIsTallerThanWide)
     EXPECT_EQ(SendMessageA(tb_, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
 }
 
-TEST_F(TrackbarTest, EveryKeyGivesItsPositionAndScrollCodeThenEndTrack)
-{
+TEST_F(TrackbarTest, EveryKeyGivesItsPositionAndScrollCodeThenEndTrack) {
     SetFocus(tb_);
     Idle();
     struct Case {
@@ -100,8 +94,8 @@ TEST_F(TrackbarTest, EveryKeyGivesItsPositionAndScrollCodeThenEndTrack)
         int pos;
         UINT code;
     } cases[] = {
-        {VK_RIGHT, 101, TB_LINEDOWN}, {VK_DOWN, 102, TB_LINEDOWN}, {VK_LEFT, 101, TB_LINEUP},
-        {VK_UP, 100, TB_LINEUP},      {VK_NEXT, 151, TB_PAGEDOWN}, {VK_PRIOR, 100, TB_PAGEUP},
+        {VK_RIGHT, 101, TB_LINEDOWN}, {VK_DOWN, 102, TB_LINEDOWN},  {VK_LEFT, 101, TB_LINEUP},
+        {VK_UP, 100, TB_LINEUP},      {VK_NEXT, 151, TB_PAGEDOWN},  {VK_PRIOR, 100, TB_PAGEUP},
         {VK_END, 255, TB_BOTTOM},     {VK_RIGHT, 255, TB_LINEDOWN}, {VK_HOME, 0, TB_TOP},
         {VK_LEFT, 0, TB_LINEUP},
     };
@@ -115,8 +109,7 @@ TEST_F(TrackbarTest, EveryKeyGivesItsPositionAndScrollCodeThenEndTrack)
 
 // The wheel goes to the focus window wherever the pointer is: a focused trackbar moves a line per
 // notch, forward towards the minimum (TB_LINEUP) and backward towards the maximum (TB_LINEDOWN).
-TEST_F(TrackbarTest, WheelOnTheFocusedBarMovesALinePerNotch)
-{
+TEST_F(TrackbarTest, WheelOnTheFocusedBarMovesALinePerNotch) {
     SetFocus(tb_);
     w32::headless::MovePointer(400, 300);  // not over the bar
     Idle();
@@ -149,8 +142,7 @@ TEST_F(TrackbarTest, WheelOnTheFocusedBarMovesALinePerNotch)
     EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(TrackbarTest, DraggingTheThumbTracksEveryMoveThenReportsThePosition)
-{
+TEST_F(TrackbarTest, DraggingTheThumbTracksEveryMoveThenReportsThePosition) {
     SendMessageA(tb_, TBM_SETPOS, TRUE, 0);
     Idle();
     RECT t = Thumb();
@@ -170,8 +162,7 @@ TEST_F(TrackbarTest, DraggingTheThumbTracksEveryMoveThenReportsThePosition)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(TrackbarTest, PressingTheChannelPagesWithAutoRepeatUntilTheThumbReachesThePointer)
-{
+TEST_F(TrackbarTest, PressingTheChannelPagesWithAutoRepeatUntilTheThumbReachesThePointer) {
     // The thumb of 100 spans 108..118; press at 200.
     Press(tb_, 200, 14);
     EXPECT_EQ(Pos(), 151);
@@ -190,8 +181,7 @@ TEST_F(TrackbarTest, PressingTheChannelPagesWithAutoRepeatUntilTheThumbReachesTh
     EXPECT_EQ(Events(), (std::vector<Event>{Scroll(TB_PAGEUP), Scroll(TB_ENDTRACK), Released}));
 }
 
-TEST_F(TrackbarTest, VerticalBarsReportThroughWmVscroll)
-{
+TEST_F(TrackbarTest, VerticalBarsReportThroughWmVscroll) {
     HWND v = Child(TRACKBAR_CLASSA, "", TBS_VERT | WS_TABSTOP, 320, 10, 29, 200, 501);
     SetFocus(v);
     Idle();
@@ -204,8 +194,7 @@ TEST_F(TrackbarTest, VerticalBarsReportThroughWmVscroll)
     EXPECT_GT(t.right - t.left, t.bottom - t.top);
 }
 
-TEST_F(TrackbarTest, CustomDrawStagesAndRectanglesSeenByTheParent)
-{
+TEST_F(TrackbarTest, CustomDrawStagesAndRectanglesSeenByTheParent) {
     RECT client, channel = {}, thumb = Thumb();
     GetClientRect(tb_, &client);
     SendMessageA(tb_, TBM_GETCHANNELRECT, 0, (LPARAM)&channel);
@@ -252,8 +241,7 @@ TEST_F(TrackbarTest, CustomDrawStagesAndRectanglesSeenByTheParent)
     }
 }
 
-TEST_F(TrackbarTest, SkipDefaultLeavesThosePartsUndrawn)
-{
+TEST_F(TrackbarTest, SkipDefaultLeavesThosePartsUndrawn) {
     RECT channel = {}, thumb = Thumb();
     SendMessageA(tb_, TBM_GETCHANNELRECT, 0, (LPARAM)&channel);
     // Sample points: the channel's top line away from the thumb, and the thumb's right edge (both

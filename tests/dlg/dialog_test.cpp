@@ -19,7 +19,9 @@
 
 namespace {
 
-HINSTANCE self() { return GetModuleHandleA(nullptr); }
+HINSTANCE self() {
+    return GetModuleHandleA(nullptr);
+}
 
 // What a recording dialog procedure saw.
 struct Log {
@@ -37,19 +39,19 @@ Log g_log;
 
 INT_PTR CALLBACK recordingProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_INITDIALOG:
-        return TRUE;
-    case WM_COMMAND:
-        g_log.commands.emplace_back(LOWORD(wp), HIWORD(wp));
-        if (g_log.modal && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) EndDialog(hDlg, LOWORD(wp));
-        return TRUE;
-    case WM_CTLCOLORDLG:
-        return (INT_PTR)g_log.background;
-    case WM_ENTERIDLE:
-        g_log.idleFrom.push_back((HWND)lp);
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_INITDIALOG:
+            return TRUE;
+        case WM_COMMAND:
+            g_log.commands.emplace_back(LOWORD(wp), HIWORD(wp));
+            if (g_log.modal && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) EndDialog(hDlg, LOWORD(wp));
+            return TRUE;
+        case WM_CTLCOLORDLG:
+            return (INT_PTR)g_log.background;
+        case WM_ENTERIDLE:
+            g_log.idleFrom.push_back((HWND)lp);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -69,7 +71,9 @@ void pump(HWND hDlg) {
     }
 }
 
-int focusId() { return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0; }
+int focusId() {
+    return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0;
+}
 
 RECT clientRectOf(HWND ctl) {
     RECT r;
@@ -191,8 +195,8 @@ HWND recordingFactory(HWND parent, LPCSTR clsid, int id, const RECT* rc, DWORD s
     g_factory.rc = *rc;
     g_factory.style = style;
     g_factory.data.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
-    return CreateWindowExA(0, "Static", "ax", style, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
-                           parent, (HMENU)(INT_PTR)id, nullptr, nullptr);
+    return CreateWindowExA(0, "Static", "ax", style, rc->left, rc->top, rc->right - rc->left,
+                           rc->bottom - rc->top, parent, (HMENU)(INT_PTR)id, nullptr, nullptr);
 }
 
 TEST_F(Dialogs, ClassIdItemsGoThroughTheFactoryWithTheirInitData) {
@@ -293,9 +297,7 @@ TEST_F(Dialogs, EnterAndEscapeReachTheRightButtons) {
     } cases[] = {
         {1001, VK_RETURN, IDOK},          // the default push button
         {IDCANCEL, VK_RETURN, IDCANCEL},  // a focused push button takes Enter itself
-        {1003, VK_RETURN, IDOK},
-        {1001, VK_ESCAPE, IDCANCEL},
-        {IDOK, VK_ESCAPE, IDCANCEL},
+        {1003, VK_RETURN, IDOK},         {1001, VK_ESCAPE, IDCANCEL}, {IDOK, VK_ESCAPE, IDCANCEL},
         {IDCANCEL, VK_SPACE, IDCANCEL},  // Space reaches the focused button, which clicks itself
         {IDOK, VK_SPACE, IDOK},
     };
@@ -419,9 +421,11 @@ TEST_F(Dialogs, ItemTextNumbersAndChecks) {
         UINT value;
         BOOL ok;
     } cases[] = {
-        {"123", FALSE, 123, TRUE},       {" -5", TRUE, UINT(-5), TRUE},   {"-5", FALSE, 0, FALSE},
-        {"12a", FALSE, 0, FALSE},        {"", FALSE, 0, FALSE},           {"4294967295", FALSE, 4294967295u, TRUE},
-        {"4294967296", FALSE, 0, FALSE}, {"2147483648", TRUE, 0, FALSE}, {"7 ", TRUE, 7, TRUE},
+        {"123", FALSE, 123, TRUE},       {" -5", TRUE, UINT(-5), TRUE},
+        {"-5", FALSE, 0, FALSE},         {"12a", FALSE, 0, FALSE},
+        {"", FALSE, 0, FALSE},           {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE}, {"2147483648", TRUE, 0, FALSE},
+        {"7 ", TRUE, 7, TRUE},
     };
     for (const auto& c : cases) {
         SetDlgItemTextA(dlg, 1001, c.text);
@@ -455,7 +459,8 @@ TEST_F(Dialogs, BadTemplatesCreateNothing) {
         int id;
         int x, y, cx, cy;
         const char* cls;
-    } items[] = {{3101, 5, 5, 40, 8, "Static"}, {3102, 50, 5, 60, 12, "Edit"}, {IDOK, 5, 40, 50, 14, "Button"}};
+    } items[] = {
+        {3101, 5, 5, 40, 8, "Static"}, {3102, 50, 5, 60, 12, "Edit"}, {IDOK, 5, 40, 50, 14, "Button"}};
     for (const auto& it : items) {
         HWND c = GetDlgItem(dlg, it.id);
         ASSERT_NE(c, nullptr) << it.id;
@@ -573,8 +578,10 @@ TEST_F(Dialogs, MessageBoxAnswersFromTheKeyboard) {
             GetWindowTextA(box, buf, sizeof buf);
             caption = buf;
             for (const auto& chord : c.keys) {
-                if (chord.size() == 1) w32::headless::Tap(chord[0]);
-                else w32::headless::KeyChord({chord[0], chord[1]});
+                if (chord.size() == 1)
+                    w32::headless::Tap(chord[0]);
+                else
+                    w32::headless::KeyChord({chord[0], chord[1]});
             }
         });
         EXPECT_EQ(MessageBoxA(nullptr, "消息", nullptr, c.type), c.result) << std::hex << c.type;
@@ -597,7 +604,8 @@ TEST_F(Dialogs, MessageBoxWrapsItsTextAndFitsAroundIt) {
         ok = clientRectOf(GetDlgItem(box, IDOK));
         HWND iconWnd = nullptr;
         for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && className(c) == "Static") iconWnd = c;
+            if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && className(c) == "Static")
+                iconWnd = c;
         if (iconWnd) icon = clientRectOf(iconWnd);
         char buf[32];
         GetWindowTextA(GetDlgItem(box, IDOK), buf, sizeof buf);
@@ -754,16 +762,16 @@ namespace {
 // click does) before returning TRUE.
 INT_PTR CALLBACK clickingInitProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG:
-        SetDlgItemTextA(hDlg, 1001, "abc");
-        SendDlgItemMessageA(hDlg, 1003, BM_CLICK, 0, 0);
-        return TRUE;
-    case WM_COMMAND:
-        g_log.commands.emplace_back(LOWORD(wp), HIWORD(wp));
-        if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(hDlg, LOWORD(wp));
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_INITDIALOG:
+            SetDlgItemTextA(hDlg, 1001, "abc");
+            SendDlgItemMessageA(hDlg, 1003, BM_CLICK, 0, 0);
+            return TRUE;
+        case WM_COMMAND:
+            g_log.commands.emplace_back(LOWORD(wp), HIWORD(wp));
+            if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(hDlg, LOWORD(wp));
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -794,14 +802,17 @@ namespace {
 // returns FALSE.
 INT_PTR CALLBACK focusingInitProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_INITDIALOG:
-        if (lp > 0)
-            SetFocus(GetDlgItem(hDlg, int(lp)));
-        else
-            SendDlgItemMessageA(hDlg, int(-lp), BM_CLICK, 0, 0);
-        return FALSE;
-    case WM_COMMAND: g_log.commands.emplace_back(LOWORD(wp), HIWORD(wp)); return TRUE;
-    default: return FALSE;
+        case WM_INITDIALOG:
+            if (lp > 0)
+                SetFocus(GetDlgItem(hDlg, int(lp)));
+            else
+                SendDlgItemMessageA(hDlg, int(-lp), BM_CLICK, 0, 0);
+            return FALSE;
+        case WM_COMMAND:
+            g_log.commands.emplace_back(LOWORD(wp), HIWORD(wp));
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -854,15 +865,16 @@ TEST_F(Dialogs, FocusComesBackToItsControlWhenTheDialogIsReactivated) {
              ShowWindow(d, SW_SHOWNORMAL);
              pump(d);
              EXPECT_EQ(GetActiveWindow(), d);
-             SetWindowPos(d, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+             SetWindowPos(d, nullptr, 0, 0, 0, 0,
+                          SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
              EnableWindow(owner, TRUE);
              SetActiveWindow(owner);
              DestroyWindow(d);
          }},
         {"another window",
          [&] {
-             HWND other = CreateWindowExA(0, "Static", "other", WS_POPUP | WS_VISIBLE, 400, 400, 50, 50, nullptr,
-                                          nullptr, nullptr, nullptr);
+             HWND other = CreateWindowExA(0, "Static", "other", WS_POPUP | WS_VISIBLE, 400, 400, 50, 50,
+                                          nullptr, nullptr, nullptr, nullptr);
              SetActiveWindow(other);
              EXPECT_NE(GetFocus(), cancel);
              SetActiveWindow(owner);

@@ -19,7 +19,9 @@
 
 namespace {
 
-HMODULE self() { return GetModuleHandleA(nullptr); }
+HMODULE self() {
+    return GetModuleHandleA(nullptr);
+}
 
 // The pixel at (x, y) of a bitmap, through a memory DC.
 COLORREF bitmapPixel(HBITMAP bm, int x, int y) {
@@ -68,15 +70,12 @@ TEST(Resources, LoadStringConvertsAndCutsAtCharacters) {
         int buffer;
         const char* text;
     } cases[] = {
-        {1, 64, "确定"},
-        {2, 64, "Hello, 世界"},
-        {2, 11, "Hello, 世"},  // 10 bytes fit
-        {2, 10, "Hello, "},    // the cut falls inside 世: the whole character goes
-        {2, 1, ""},
-        {17, 64, "第二块"},     // the second block of the table
-        {18, 64, ""},          // an empty entry reads as missing
-        {3, 64, ""},           // absent from an existing block
-        {400, 64, ""},         // no such block
+        {1, 64, "确定"},    {2, 64, "Hello, 世界"}, {2, 11, "Hello, 世"},  // 10 bytes fit
+        {2, 10, "Hello, "},                      // the cut falls inside 世: the whole character goes
+        {2, 1, ""},         {17, 64, "第二块"},  // the second block of the table
+        {18, 64, ""},                            // an empty entry reads as missing
+        {3, 64, ""},                             // absent from an existing block
+        {400, 64, ""},                           // no such block
     };
     for (const auto& c : cases) {
         char buf[64];
@@ -107,11 +106,15 @@ TEST(Resources, IconsPickTheBestSizeAndAreShared) {
         int size;
         COLORREF color;
         UINT flags;
-    } cases[] = {{16, RGB(255, 0, 0), 0},  {48, RGB(0, 0, 255), 0}, {20, RGB(255, 0, 0), 0},
-                 {44, RGB(0, 0, 255), 0},  {0, RGB(0, 255, 0), LR_DEFAULTSIZE},
+    } cases[] = {{16, RGB(255, 0, 0), 0},
+                 {48, RGB(0, 0, 255), 0},
+                 {20, RGB(255, 0, 0), 0},
+                 {44, RGB(0, 0, 255), 0},
+                 {0, RGB(0, 255, 0), LR_DEFAULTSIZE},
                  {0, RGB(255, 0, 0), 0}};  // no size, no LR_DEFAULTSIZE: the first image (16)
     for (const auto& c : cases) {
-        auto h = static_cast<HICON>(LoadImageA(self(), MAKEINTRESOURCEA(128), IMAGE_ICON, c.size, c.size, c.flags));
+        auto h = static_cast<HICON>(
+            LoadImageA(self(), MAKEINTRESOURCEA(128), IMAGE_ICON, c.size, c.size, c.flags));
         ASSERT_NE(h, nullptr) << c.size;
         ASSERT_TRUE(GetIconInfo(h, &ii));
         EXPECT_EQ(bitmapPixel(ii.hbmColor, 1, 1) & 0xFFFFFF, c.color) << c.size;
@@ -130,16 +133,16 @@ TEST(Resources, BitmapsOfEightAndTwentyFourBits) {
     struct Px {
         int x, y;
         COLORREF c;
-    } palPixels[] = {{0, 0, RGB(255, 0, 0)}, {1, 0, RGB(0, 255, 0)}, {2, 0, RGB(0, 0, 255)},
-                     {3, 0, RGB(255, 255, 255)}, {4, 0, RGB(0, 0, 0)}, {0, 2, RGB(255, 255, 255)},
+    } palPixels[] = {{0, 0, RGB(255, 0, 0)},     {1, 0, RGB(0, 255, 0)}, {2, 0, RGB(0, 0, 255)},
+                     {3, 0, RGB(255, 255, 255)}, {4, 0, RGB(0, 0, 0)},   {0, 2, RGB(255, 255, 255)},
                      {4, 2, RGB(255, 0, 0)}};
     for (const auto& p : palPixels) EXPECT_EQ(bitmapPixel(pal, p.x, p.y), p.c) << p.x << "," << p.y;
     DeleteObject(pal);
 
     HBITMAP rgb = LoadBitmapA(self(), MAKEINTRESOURCEA(130));
     ASSERT_NE(rgb, nullptr);
-    Px rgbPixels[] = {{0, 0, RGB(10, 20, 30)}, {2, 0, RGB(70, 80, 90)}, {0, 1, RGB(255, 0, 0)},
-                      {2, 1, RGB(0, 0, 255)}};
+    Px rgbPixels[] = {
+        {0, 0, RGB(10, 20, 30)}, {2, 0, RGB(70, 80, 90)}, {0, 1, RGB(255, 0, 0)}, {2, 1, RGB(0, 0, 255)}};
     for (const auto& p : rgbPixels) EXPECT_EQ(bitmapPixel(rgb, p.x, p.y), p.c) << p.x << "," << p.y;
     DeleteObject(rgb);
     EXPECT_EQ(LoadBitmapA(self(), MAKEINTRESOURCEA(128)), nullptr);
@@ -150,8 +153,10 @@ TEST(Resources, StandardIconsAndCursors) {
         LPCSTR id;
         int x, y;
         COLORREF color;  // a pixel of the picture drawn by win32/res/make_art.py
-    } icons[] = {{IDI_HAND, 16, 16, RGB(255, 255, 255)}, {IDI_QUESTION, 8, 16, RGB(40, 96, 216)},
-                 {IDI_EXCLAMATION, 16, 15, RGB(0, 0, 0)}, {IDI_ASTERISK, 16, 18, RGB(255, 255, 255)},
+    } icons[] = {{IDI_HAND, 16, 16, RGB(255, 255, 255)},
+                 {IDI_QUESTION, 8, 16, RGB(40, 96, 216)},
+                 {IDI_EXCLAMATION, 16, 15, RGB(0, 0, 0)},
+                 {IDI_ASTERISK, 16, 18, RGB(255, 255, 255)},
                  {IDI_APPLICATION, 16, 16, RGB(255, 255, 255)}};
     for (const auto& c : icons) {
         HICON h = LoadIconA(nullptr, c.id);
@@ -160,7 +165,8 @@ TEST(Resources, StandardIconsAndCursors) {
         ICONINFO ii{};
         ASSERT_TRUE(GetIconInfo(h, &ii));
         EXPECT_EQ(bitmapSize(ii.hbmColor).cx, 32);
-        EXPECT_EQ(bitmapPixel(ii.hbmColor, c.x, c.y) & 0xFFFFFF, c.color) << reinterpret_cast<uintptr_t>(c.id);
+        EXPECT_EQ(bitmapPixel(ii.hbmColor, c.x, c.y) & 0xFFFFFF, c.color)
+            << reinterpret_cast<uintptr_t>(c.id);
         DeleteObject(ii.hbmColor);
         DeleteObject(ii.hbmMask);
     }
@@ -203,7 +209,9 @@ TEST(Modules, HelpModuleCarriesTheHandCursor) {
     EXPECT_EQ(image.hotY, 0);
     ASSERT_EQ(image.andMask.size(), 32u * 4);
     ASSERT_EQ(image.xorMask.size(), 32u * 4);
-    auto bit = [](const std::vector<uint8_t>& m, int x, int y) { return (m[size_t(y) * 4 + x / 8] >> (7 - x % 8)) & 1; };
+    auto bit = [](const std::vector<uint8_t>& m, int x, int y) {
+        return (m[size_t(y) * 4 + x / 8] >> (7 - x % 8)) & 1;
+    };
     EXPECT_EQ(bit(image.andMask, 0, 0), 1);
     EXPECT_EQ(bit(image.xorMask, 0, 0), 0);
     EXPECT_EQ(bit(image.andMask, 5, 0), 0);

@@ -185,7 +185,8 @@ protected:
             std::error_code ec;
             fs::remove(progDir_ / "cset.ini", ec);
         } else {
-            for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"}) fs::copy_file(bin_ / f, dir_ / f);
+            for (const char* f : {"tintora", "libwin32.so", "libgrabhook.so"})
+                fs::copy_file(bin_ / f, dir_ / f);
             program_ = dir_ / "tintora";
             progDir_ = dir_;
         }
@@ -202,8 +203,9 @@ protected:
         xserver_.Stop();
         if (!progDir_.empty()) {
             std::error_code ec;
-            fs::permissions(progDir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec,
+            fs::permissions(progDir_,
+                            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec,
                             ec);
             if (progDir_ != dir_) fs::remove(progDir_ / "cset.ini", ec);
         }

@@ -486,7 +486,8 @@ TEST(GdiBadInput, CoordinatesAtTheEndsOfTheIntRange) {
 // Every primitive with coordinates picked from the ends of the int range, the surface edges and the
 // clip edges, under random origins and pens: nothing outside the clip region ever changes.
 TEST(GdiBadInput, ExtremeCallsNeverPaintOutsideTheClip) {
-    const int interesting[] = {INT_MIN, INT_MIN + 1, -5, -1, 0, 1, 3, 4, 5, 11, 12, 15, 16, 17, INT_MAX - 1, INT_MAX};
+    const int interesting[] = {INT_MIN, INT_MIN + 1, -5, -1, 0,  1,  3,           4,
+                               5,       11,          12, 15, 16, 17, INT_MAX - 1, INT_MAX};
     uint32_t seed = 12345;
     auto next = [&] {
         seed = seed * 1103515245u + 12345u;
@@ -517,20 +518,48 @@ TEST(GdiBadInput, ExtremeCallsNeverPaintOutsideTheClip) {
         RECT r{a, b, c, d};
         POINT pts[] = {{a, b}, {c, d}, {pick(), pick()}, {pick(), pick()}};
         switch (next() % 14) {
-        case 0: MoveToEx(cv.dc, a, b, nullptr), LineTo(cv.dc, c, d); break;
-        case 1: Rectangle(cv.dc, a, b, c, d); break;
-        case 2: Ellipse(cv.dc, a, b, c, d); break;
-        case 3: RoundRect(cv.dc, a, b, c, d, pick(), pick()); break;
-        case 4: Polygon(cv.dc, pts, 4); break;
-        case 5: Polyline(cv.dc, pts, 4); break;
-        case 6: FillRect(cv.dc, &r, br); break;
-        case 7: FrameRect(cv.dc, &r, br); break;
-        case 8: InvertRect(cv.dc, &r); break;
-        case 9: DrawFocusRect(cv.dc, &r); break;
-        case 10: PatBlt(cv.dc, a, b, c, d, next() % 2 ? PATCOPY : DSTINVERT); break;
-        case 11: StretchBlt(cv.dc, a, b, c, d, src.dc, pick(), pick(), pick(), pick(), SRCCOPY); break;
-        case 12: BitBlt(cv.dc, a, b, c, d, src.dc, pick(), pick(), SRCINVERT); break;
-        default: SetPixelV(cv.dc, a, b, kPen), DrawEdge(cv.dc, &r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE); break;
+            case 0:
+                MoveToEx(cv.dc, a, b, nullptr), LineTo(cv.dc, c, d);
+                break;
+            case 1:
+                Rectangle(cv.dc, a, b, c, d);
+                break;
+            case 2:
+                Ellipse(cv.dc, a, b, c, d);
+                break;
+            case 3:
+                RoundRect(cv.dc, a, b, c, d, pick(), pick());
+                break;
+            case 4:
+                Polygon(cv.dc, pts, 4);
+                break;
+            case 5:
+                Polyline(cv.dc, pts, 4);
+                break;
+            case 6:
+                FillRect(cv.dc, &r, br);
+                break;
+            case 7:
+                FrameRect(cv.dc, &r, br);
+                break;
+            case 8:
+                InvertRect(cv.dc, &r);
+                break;
+            case 9:
+                DrawFocusRect(cv.dc, &r);
+                break;
+            case 10:
+                PatBlt(cv.dc, a, b, c, d, next() % 2 ? PATCOPY : DSTINVERT);
+                break;
+            case 11:
+                StretchBlt(cv.dc, a, b, c, d, src.dc, pick(), pick(), pick(), pick(), SRCCOPY);
+                break;
+            case 12:
+                BitBlt(cv.dc, a, b, c, d, src.dc, pick(), pick(), SRCINVERT);
+                break;
+            default:
+                SetPixelV(cv.dc, a, b, kPen), DrawEdge(cv.dc, &r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE);
+                break;
         }
         RestoreDC(cv.dc, -1);
         DeleteObject(pen);

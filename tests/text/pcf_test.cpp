@@ -19,7 +19,9 @@ using w32::gdi::text::PcfFont;
 
 namespace {
 
-bool Bit(const uint8_t* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
+bool Bit(const uint8_t* row, int x) {
+    return (row[x / 8] >> (7 - x % 8)) & 1;
+}
 
 TEST(Pcf, EveryGlyphOfTheSongBitmapsMatchesFreeType) {
     FT_Library lib;
@@ -44,7 +46,8 @@ TEST(Pcf, EveryGlyphOfTheSongBitmapsMatchesFreeType) {
             ASSERT_EQ(have, index != 0) << std::hex << uint32_t(c);
             if (!have) continue;
             ++glyphs;
-            ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO), 0);
+            ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO),
+                      0);
             const FT_GlyphSlot s = face->glyph;
             ASSERT_EQ(g.advance, (s->advance.x + 32) >> 6) << std::hex << uint32_t(c);
             ASSERT_EQ(g.left, s->bitmap_left);
@@ -53,7 +56,8 @@ TEST(Pcf, EveryGlyphOfTheSongBitmapsMatchesFreeType) {
             ASSERT_EQ(g.height, int(s->bitmap.rows));
             for (int y = 0; y < g.height; ++y)
                 for (int x = 0; x < g.width; ++x)
-                    ASSERT_EQ(Bit(&g.bits[size_t(y) * g.pitch], x), Bit(s->bitmap.buffer + y * s->bitmap.pitch, x))
+                    ASSERT_EQ(Bit(&g.bits[size_t(y) * g.pitch], x),
+                              Bit(s->bitmap.buffer + y * s->bitmap.pitch, x))
                         << std::hex << uint32_t(c) << " at " << x << "," << y;
         }
         EXPECT_GT(glyphs, 20000);
@@ -83,7 +87,8 @@ public:
         Le(out, 4);
         uint32_t offset = 8 + 4 * 16;
         for (size_t i = 0; i < 4; ++i) {
-            Le(out, types[i]), Le(out, Format(i == 1 && f_.compressed)), Le(out, uint32_t(tables[i].size())), Le(out, offset);
+            Le(out, types[i]), Le(out, Format(i == 1 && f_.compressed)), Le(out, uint32_t(tables[i].size())),
+                Le(out, offset);
             offset += uint32_t(tables[i].size());
         }
         for (auto& t : tables) out.insert(out.end(), t.begin(), t.end());
@@ -92,8 +97,8 @@ public:
 
 private:
     uint32_t Format(bool compressed) const {
-        return (compressed ? 0x100u : 0u) | uint32_t(f_.padShift) | (f_.msbBytes ? 4u : 0u) | (f_.msbBits ? 8u : 0u) |
-               uint32_t(f_.unitShift) << 4;
+        return (compressed ? 0x100u : 0u) | uint32_t(f_.padShift) | (f_.msbBytes ? 4u : 0u) |
+               (f_.msbBits ? 8u : 0u) | uint32_t(f_.unitShift) << 4;
     }
     static void Le(std::vector<uint8_t>& v, uint32_t x) {
         for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
@@ -181,14 +186,15 @@ private:
 };
 
 std::string WriteTemp(const std::vector<uint8_t>& bytes, const char* name) {
-    fs::path p = fs::temp_directory_path() / (std::string("tintora-pcf-") + std::to_string(getpid()) + "-" + name);
+    fs::path p =
+        fs::temp_directory_path() / (std::string("tintora-pcf-") + std::to_string(getpid()) + "-" + name);
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     return p.string();
 }
 
 TEST(Pcf, ReadsEveryByteAndBitOrderAndMetricForm) {
     const TinyPcf::Form forms[] = {
-        {false, false, false, 0, 0}, {true, true, false, 0, 0}, {false, true, true, 2, 2},
+        {false, false, false, 0, 0}, {true, true, false, 0, 0},  {false, true, true, 2, 2},
         {true, false, true, 2, 2},   {false, true, false, 1, 1}, {true, false, false, 2, 1},
     };
     const char* rows[] = {"#........#", ".########.", "#.#.#.#.#."};
@@ -212,8 +218,8 @@ TEST(Pcf, ReadsEveryByteAndBitOrderAndMetricForm) {
         for (int y = 0; y < 3; ++y) {
             std::string got;
             for (int x = 0; x < 10; ++x) got += Bit(&g.bits[size_t(y) * g.pitch], x) ? '#' : '.';
-            EXPECT_EQ(got, rows[y]) << "bytes msb " << form.msbBytes << " bits msb " << form.msbBits << " pad "
-                                    << form.padShift << " unit " << form.unitShift;
+            EXPECT_EQ(got, rows[y]) << "bytes msb " << form.msbBytes << " bits msb " << form.msbBits
+                                    << " pad " << form.padShift << " unit " << form.unitShift;
         }
     }
 }

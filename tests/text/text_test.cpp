@@ -102,8 +102,8 @@ private:
 };
 
 HFONT Font(int height, const char* face, int weight = FW_NORMAL, bool underline = false, int width = 0) {
-    return CreateFontA(height, width, 0, 0, weight, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+    return CreateFontA(height, width, 0, 0, weight, FALSE, underline, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
 }
 
 // Dialog base units as the documented computation takes them from a DC's font.
@@ -115,9 +115,13 @@ SIZE BaseUnits(HDC dc) {
     return SIZE{(sz.cx / 26 + 1) / 2, tm.tmHeight};
 }
 
-BOOL Out(HDC dc, int x, int y, const char* s) { return TextOutA(dc, x, y, s, int(std::strlen(s))); }
+BOOL Out(HDC dc, int x, int y, const char* s) {
+    return TextOutA(dc, x, y, s, int(std::strlen(s)));
+}
 
-int DrawT(HDC dc, const char* s, RECT rc, UINT fmt) { return DrawTextA(dc, s, -1, &rc, fmt); }
+int DrawT(HDC dc, const char* s, RECT rc, UINT fmt) {
+    return DrawTextA(dc, s, -1, &rc, fmt);
+}
 
 }  // namespace
 
@@ -128,9 +132,9 @@ TEST(TextFonts, DialogFacesGiveBaseUnitsSixByTwelve) {
         const char* face;
         int height;
     } cases[] = {
-        {"宋体", -12},         // 9 pt at 96 dpi
-        {"MS Sans Serif", -11}, // 8 pt
-        {"SimSun", -12},       {"MS Shell Dlg", -11}, {"System", -12}, {"NoSuchFace Xyz", -12}, {"", 0},
+        {"宋体", -12},           // 9 pt at 96 dpi
+        {"MS Sans Serif", -11},  // 8 pt
+        {"SimSun", -12},        {"MS Shell Dlg", -11}, {"System", -12}, {"NoSuchFace Xyz", -12}, {"", 0},
     };
     Canvas c(8, 8);
     for (const Case& k : cases) {
@@ -231,11 +235,13 @@ TEST(TextDraw, GlyphsAreCrisp) {
     struct Case {
         int height, weight;
         bool italic;
-    } cases[] = {{-12, FW_NORMAL, false}, {-12, FW_BOLD, false}, {-12, FW_NORMAL, true}, {-24, FW_NORMAL, false}};
+    } cases[] = {
+        {-12, FW_NORMAL, false}, {-12, FW_BOLD, false}, {-12, FW_NORMAL, true}, {-24, FW_NORMAL, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.height);
         Canvas c(120, 40);
-        HFONT font = CreateFontA(k.height, 0, 0, 0, k.weight, k.italic, 0, 0, 0, 0, 0, ANTIALIASED_QUALITY, 0, "宋体");
+        HFONT font =
+            CreateFontA(k.height, 0, 0, 0, k.weight, k.italic, 0, 0, 0, 0, 0, ANTIALIASED_QUALITY, 0, "宋体");
         UseFont f(c.dc(), font);
         SetTextColor(c.dc(), RGB(200, 0, 0));
         ASSERT_TRUE(Out(c.dc(), 2, 2, "中文Ag宋"));
@@ -282,8 +288,10 @@ TEST(TextDraw, PrefixUnderlinesTheNextCharacter) {
     int uy = tm.tmAscent + 1;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 40; ++x) {
-            if (y == uy) EXPECT_EQ(pre.Ink(x, y), x < a.cx || plain.Ink(x, y)) << x;
-            else EXPECT_EQ(pre.Ink(x, y), plain.Ink(x, y)) << x << "," << y;
+            if (y == uy)
+                EXPECT_EQ(pre.Ink(x, y), x < a.cx || plain.Ink(x, y)) << x;
+            else
+                EXPECT_EQ(pre.Ink(x, y), plain.Ink(x, y)) << x << "," << y;
         }
 
     // "&&" is a literal ampersand; DT_NOPREFIX shows the ampersand; DT_HIDEPREFIX hides the line.
@@ -291,7 +299,10 @@ TEST(TextDraw, PrefixUnderlinesTheNextCharacter) {
         const char* text;
         UINT fmt;
         const char* same;
-    } cases[] = {{"&&", 0, "&"}, {"a&&b", 0, "a&b"}, {"&A", DT_NOPREFIX, "&A"}, {"&A", DT_HIDEPREFIX, "A"},
+    } cases[] = {{"&&", 0, "&"},
+                 {"a&&b", 0, "a&b"},
+                 {"&A", DT_NOPREFIX, "&A"},
+                 {"&A", DT_HIDEPREFIX, "A"},
                  {"x&", 0, "x"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -410,10 +421,12 @@ TEST(TextLayout, HugeTabLengthsMeasureWithoutOverflow) {
         DRAWTEXTPARAMS p{sizeof p, k.tabLength, 0, 0, 0};
         char text[] = "a\tb\tb";
         RECT rc{0, 0, 100, 16};
-        EXPECT_EQ(DrawTextExA(c.dc(), text, -1, &rc, DT_EXPANDTABS | DT_SINGLELINE | DT_CALCRECT, &p), tm.tmHeight);
+        EXPECT_EQ(DrawTextExA(c.dc(), text, -1, &rc, DT_EXPANDTABS | DT_SINGLELINE | DT_CALCRECT, &p),
+                  tm.tmHeight);
         EXPECT_EQ(rc.right, k.right) << k.tabLength;
         RECT draw{0, 0, 100, 16};
-        EXPECT_EQ(DrawTextExA(c.dc(), text, -1, &draw, DT_EXPANDTABS | DT_RIGHT | DT_END_ELLIPSIS, &p), tm.tmHeight);
+        EXPECT_EQ(DrawTextExA(c.dc(), text, -1, &draw, DT_EXPANDTABS | DT_RIGHT | DT_END_ELLIPSIS, &p),
+                  tm.tmHeight);
     }
 }
 
@@ -574,8 +587,10 @@ TEST(TextDraw, OpaqueModeFillsTheTextCell) {
         for (int x = 0; x < 80; ++x) {
             bool inCell = x >= 10 && x < 10 + sz.cx && y >= 5 && y < 17;
             uint32_t p = c.At(x, y);
-            if (inCell) EXPECT_TRUE(p == 0x0000FF || p == 0xFF0000) << x << "," << y;
-            else EXPECT_EQ(p, kWhite) << x << "," << y;
+            if (inCell)
+                EXPECT_TRUE(p == 0x0000FF || p == 0xFF0000) << x << "," << y;
+            else
+                EXPECT_EQ(p, kWhite) << x << "," << y;
             red += p == 0xFF0000;
         }
     EXPECT_GT(red, 20);
@@ -632,10 +647,10 @@ TEST(TextUtf8, MalformedSequencesDecodeOneByteAtATime) {
         std::u32string expect;
     } cases[] = {
         {"a\xE4\xB8\xAD", U"a中"},
-        {"\xE4\xB8", U"\uFFFD\uFFFD"},            // truncated at the end
-        {"\x80z", U"\uFFFDz"},                      // stray continuation byte
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xE4\xB8", U"\uFFFD\uFFFD"},                      // truncated at the end
+        {"\x80z", U"\uFFFDz"},                              // stray continuation byte
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {"\xFF\xFE", U"\uFFFD\uFFFD"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
@@ -689,7 +704,10 @@ TEST(TextMeasure, ExtentExPointCountsWholeCharacters) {
     ASSERT_TRUE(GetTextExtentExPointA(c.dc(), s, 5, 18, &fit, nullptr, &sz));
     EXPECT_EQ(fit, 2);
     // A stray continuation byte joins the character before it: still one entry per character.
-    ASSERT_TRUE(GetTextExtentExPointA(c.dc(), "a\x80\x80" "b", 4, 1000, &fit, dx.data(), &sz));
+    ASSERT_TRUE(GetTextExtentExPointA(c.dc(),
+                                      "a\x80\x80"
+                                      "b",
+                                      4, 1000, &fit, dx.data(), &sz));
     EXPECT_EQ(fit, 2);
     EXPECT_EQ(dx[1], sz.cx);
     // ExtTextOut's lpDx is read the same way.

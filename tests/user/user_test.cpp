@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,17 +79,18 @@ protected:
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(UserTest, MessageOrderOfCreateShowActivateDestroy) {
-    HWND w = CreateWindowExA(0, RecClass(), "Order", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 10, 10, 200, 150,
-                             nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, RecClass(), "Order", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 10, 10, 200,
+                             150, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(w);
     std::vector<UINT> create = MessagesOf(w);
-    std::vector<UINT> expectCreate = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE};
+    std::vector<UINT> expectCreate = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE,
+                                      WM_CREATE,        WM_SIZE,     WM_MOVE};
     EXPECT_EQ(create, expectCreate);
 
     g_log.clear();
     ShowWindow(w, SW_SHOW);
     std::vector<UINT> show = MessagesOf(w, {WM_NCPAINT, WM_ERASEBKGND, WM_GETTEXT, WM_GETICON});
-    std::vector<UINT> expectShow = {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE,
+    std::vector<UINT> expectShow = {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP,     WM_NCACTIVATE,
                                     WM_ACTIVATE,   WM_SETFOCUS,          WM_WINDOWPOSCHANGED};
     EXPECT_EQ(show, expectShow) << "show sequence";
     EXPECT_EQ(GetActiveWindow(), w);
@@ -98,20 +99,25 @@ TEST_F(UserTest, MessageOrderOfCreateShowActivateDestroy) {
     g_log.clear();
     MoveWindow(w, 30, 40, 220, 160, TRUE);
     std::vector<UINT> move = MessagesOf(w, {WM_NCPAINT, WM_ERASEBKGND, WM_GETTEXT, WM_GETICON});
-    EXPECT_EQ(move, (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}))
+    EXPECT_EQ(move,
+              (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}))
         << "move and size";
     g_log.clear();
     SetWindowPos(w, nullptr, 31, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    EXPECT_EQ(MessagesOf(w), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE})) << "move only";
+    EXPECT_EQ(MessagesOf(w), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}))
+        << "move only";
 
-    HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, w, (HMENU)7, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, w, (HMENU)7, nullptr,
+                                 nullptr);
     ASSERT_TRUE(child);
     g_log.clear();
     EXPECT_TRUE(DestroyWindow(w));
     std::vector<UINT> destroy;
     for (const Rec& r : g_log)
-        if (r.msg == WM_DESTROY || r.msg == WM_NCDESTROY) destroy.push_back(r.msg + (r.hwnd == child ? 0x10000 : 0));
-    std::vector<UINT> expectDestroy = {WM_DESTROY, 0x10000 + WM_DESTROY, 0x10000 + WM_NCDESTROY, WM_NCDESTROY};
+        if (r.msg == WM_DESTROY || r.msg == WM_NCDESTROY)
+            destroy.push_back(r.msg + (r.hwnd == child ? 0x10000 : 0));
+    std::vector<UINT> expectDestroy = {WM_DESTROY, 0x10000 + WM_DESTROY, 0x10000 + WM_NCDESTROY,
+                                       WM_NCDESTROY};
     EXPECT_EQ(destroy, expectDestroy) << "WM_DESTROY parent first, WM_NCDESTROY children first";
     EXPECT_FALSE(IsWindow(w));
     EXPECT_FALSE(IsWindow(child));
@@ -131,18 +137,18 @@ TEST_F(UserTest, MessageOrderOfCreateShowActivateDestroy) {
 // after its owned windows are gone.
 TEST_F(UserTest, FocusPassesDirectlyBetweenWindowsOnActivationAndDestruction) {
     auto popup = [](HWND owner) {
-        return CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, owner, nullptr, nullptr,
-                               nullptr);
+        return CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, owner, nullptr,
+                               nullptr, nullptr);
     };
     HWND main = popup(nullptr);
-    HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, main, nullptr, nullptr,
-                                 nullptr);
+    HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, main, nullptr,
+                                 nullptr, nullptr);
     SetFocus(child);
     auto focusMessages = [] {
         std::vector<Rec> out;
         for (const Rec& r : g_log) {
-            if (r.msg == WM_KILLFOCUS || r.msg == WM_SETFOCUS || r.msg == WM_ACTIVATE || r.msg == WM_SHOWWINDOW ||
-                r.msg == WM_DESTROY)
+            if (r.msg == WM_KILLFOCUS || r.msg == WM_SETFOCUS || r.msg == WM_ACTIVATE ||
+                r.msg == WM_SHOWWINDOW || r.msg == WM_DESTROY)
                 out.push_back(r);
         }
         g_log.clear();
@@ -161,25 +167,35 @@ TEST_F(UserTest, FocusPassesDirectlyBetweenWindowsOnActivationAndDestruction) {
     g_log.clear();
     HWND owned = popup(main);
     expect(focusMessages(),
-           {{owned, WM_SHOWWINDOW, TRUE, 0}, {main, WM_ACTIVATE, 0, 0}, {owned, WM_ACTIVATE, 0, 0},
-            {child, WM_KILLFOCUS, WPARAM(owned), 0}, {owned, WM_SETFOCUS, WPARAM(child), 0}},
+           {{owned, WM_SHOWWINDOW, TRUE, 0},
+            {main, WM_ACTIVATE, 0, 0},
+            {owned, WM_ACTIVATE, 0, 0},
+            {child, WM_KILLFOCUS, WPARAM(owned), 0},
+            {owned, WM_SETFOCUS, WPARAM(child), 0}},
            "owned window shown");
     SetFocus(child);
     expect(focusMessages(),
-           {{owned, WM_ACTIVATE, 0, 0}, {main, WM_ACTIVATE, 0, 0}, {owned, WM_KILLFOCUS, WPARAM(main), 0},
-            {main, WM_SETFOCUS, WPARAM(owned), 0}, {main, WM_KILLFOCUS, WPARAM(child), 0},
+           {{owned, WM_ACTIVATE, 0, 0},
+            {main, WM_ACTIVATE, 0, 0},
+            {owned, WM_KILLFOCUS, WPARAM(main), 0},
+            {main, WM_SETFOCUS, WPARAM(owned), 0},
+            {main, WM_KILLFOCUS, WPARAM(child), 0},
             {child, WM_SETFOCUS, WPARAM(main), 0}},
            "SetFocus into the inactive owner");
     DestroyWindow(child);
     expect(focusMessages(),
-           {{child, WM_SHOWWINDOW, FALSE, 0}, {child, WM_KILLFOCUS, WPARAM(main), 0},
-            {main, WM_SETFOCUS, WPARAM(child), 0}, {child, WM_DESTROY, 0, 0}},
+           {{child, WM_SHOWWINDOW, FALSE, 0},
+            {child, WM_KILLFOCUS, WPARAM(main), 0},
+            {main, WM_SETFOCUS, WPARAM(child), 0},
+            {child, WM_DESTROY, 0, 0}},
            "focused child destroyed");
     EXPECT_EQ(GetFocus(), main);
     DestroyWindow(main);
     expect(focusMessages(),
-           {{owned, WM_DESTROY, 0, 0}, {main, WM_ACTIVATE, 0, 0},
-            {main, WM_KILLFOCUS, 0, 0}, {main, WM_DESTROY, 0, 0}},
+           {{owned, WM_DESTROY, 0, 0},
+            {main, WM_ACTIVATE, 0, 0},
+            {main, WM_KILLFOCUS, 0, 0},
+            {main, WM_DESTROY, 0, 0}},
            "owner destroyed");
     EXPECT_EQ(GetFocus(), nullptr);
 }
@@ -189,11 +205,11 @@ TEST_F(UserTest, FocusPassesDirectlyBetweenWindowsOnActivationAndDestruction) {
 // covered; without the style raising it changes nothing on the screen, so nothing is invalidated.
 TEST_F(UserTest, RaisingAnOverlappedSiblingInvalidatesWhatItUncovers) {
     for (DWORD clip : {DWORD(WS_CLIPSIBLINGS), DWORD(0)}) {
-        HWND parent = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
-                                      nullptr, nullptr);
+        HWND parent = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
         auto child = [&](int x, int y, int cx, int cy) {
-            return CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE | clip, x, y, cx, cy, parent, nullptr,
-                                   nullptr, nullptr);
+            return CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE | clip, x, y, cx, cy, parent,
+                                   nullptr, nullptr, nullptr);
         };
         HWND above = child(0, 0, 120, 40), below = child(30, 20, 60, 40);
         SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -203,9 +219,9 @@ TEST_F(UserTest, RaisingAnOverlappedSiblingInvalidatesWhatItUncovers) {
         UpdateWindow(below);
         ASSERT_EQ(g_paints.size(), 1u) << clip;
         RECT shown = clip ? RECT{0, 20, 60, 40} : RECT{0, 0, 60, 40};
-        EXPECT_TRUE(EqualRect(&g_paints[0], &shown)) << clip << " painted " << g_paints[0].left << ","
-                                                     << g_paints[0].top << "-" << g_paints[0].right << ","
-                                                     << g_paints[0].bottom;
+        EXPECT_TRUE(EqualRect(&g_paints[0], &shown))
+            << clip << " painted " << g_paints[0].left << "," << g_paints[0].top << "-" << g_paints[0].right
+            << "," << g_paints[0].bottom;
         SetWindowPos(below, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         RECT upd{}, covered = clip ? RECT{0, 0, 60, 20} : RECT{};
         GetUpdateRect(below, &upd, FALSE);
@@ -241,7 +257,8 @@ TEST_F(UserTest, CbtHookSeesTheWindowBeforeNcCreate) {
 
 TEST_F(UserTest, WindowDestroyedInsideItsOwnHandlerIsSafe) {
     static WNDPROC base = nullptr;
-    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                             nullptr, nullptr);
     base = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
             if (m == WM_USER) {
@@ -268,7 +285,8 @@ TEST_F(UserTest, WindowWordsAndExtraBytes) {
     ASSERT_TRUE(RegisterClassA(&wc));
     EXPECT_FALSE(RegisterClassA(&wc));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_CLASS_ALREADY_EXISTS));
-    HWND w = CreateWindowExA(0, "usertestextra", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, (HMENU)0, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, "usertestextra", "abc", WS_POPUP, 0, 0, 10, 10, nullptr, (HMENU)0, nullptr,
+                             nullptr);
     ASSERT_TRUE(w) << "class names compare without case";
     for (int off : {DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER}) {
         EXPECT_EQ(SetWindowLongPtrA(w, off, 0x1234 + off), 0);
@@ -336,10 +354,11 @@ TEST_F(UserTest, TimersFollowTheTestClock) {
     ticks.clear();
     HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     g_logAll = false;
-    SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_TIMER) ticks.push_back({wp, hl::Now()});
-        return DefWindowProcA(h, m, wp, lp);
-    }));
+    SetWindowLongPtrA(w, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                          if (m == WM_TIMER) ticks.push_back({wp, hl::Now()});
+                          return DefWindowProcA(h, m, wp, lp);
+                      }));
     uint64_t t0 = hl::Now();
     ASSERT_TRUE(SetTimer(w, 200, 200, nullptr));
     ASSERT_TRUE(SetTimer(w, 7, 300, nullptr));
@@ -368,12 +387,14 @@ TEST_F(UserTest, TimersFollowTheTestClock) {
     hl::AdvanceClock(1000);
     EXPECT_TRUE(ticks.empty()) << "timers of a destroyed window stop";
     // A WM_TIMER posted by hand with a forged callback is not called.
-    PostMessageA(nullptr, WM_TIMER, 1, reinterpret_cast<LPARAM>(+[](HWND, UINT, UINT_PTR, DWORD) { std::abort(); }));
+    PostMessageA(nullptr, WM_TIMER, 1,
+                 reinterpret_cast<LPARAM>(+[](HWND, UINT, UINT_PTR, DWORD) { std::abort(); }));
     hl::RunUntilIdle();
 }
 
 TEST_F(UserTest, TwoInvalidationsMakeOnePaintWithTheUnion) {
-    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr, nullptr,
+                             nullptr, nullptr);
     hl::RunUntilIdle();
     g_paints.clear();
     g_log.clear();
@@ -415,11 +436,13 @@ TEST_F(UserTest, ChildPaintingStaysInsideItsClientArea) {
     wc.lpfnWndProc = GreedyProc;
     wc.lpszClassName = "UserTestGreedy";
     RegisterClassA(&wc);
-    HWND top = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 100, 100, 120, 100, nullptr, nullptr, nullptr, nullptr);
-    // A bordered child inside a smaller container child: clipped by both.
-    HWND box = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 50, top, (HMENU)1, nullptr, nullptr);
-    HWND kid = CreateWindowExA(0, "UserTestGreedy", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 80, 80, box, (HMENU)2,
+    HWND top = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 100, 100, 120, 100, nullptr, nullptr,
                                nullptr, nullptr);
+    // A bordered child inside a smaller container child: clipped by both.
+    HWND box = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 50, top, (HMENU)1,
+                               nullptr, nullptr);
+    HWND kid = CreateWindowExA(0, "UserTestGreedy", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 80, 80,
+                               box, (HMENU)2, nullptr, nullptr);
     ASSERT_TRUE(kid);
     hl::RunUntilIdle();
     COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -445,11 +468,12 @@ TEST_F(UserTest, ClipSiblingsAndClipChildren) {
     wc.lpfnWndProc = GreedyProc;
     wc.lpszClassName = "UserTestGreedy2";
     RegisterClassA(&wc);
-    HWND top = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr,
-                               nullptr, nullptr, nullptr);
-    HWND upper = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, (HMENU)1, nullptr, nullptr);
-    HWND lower = CreateWindowExA(0, "UserTestGreedy2", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 25, 25, 50, 50, top,
-                                 (HMENU)2, nullptr, nullptr);
+    HWND top = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND upper = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, (HMENU)1,
+                                 nullptr, nullptr);
+    HWND lower = CreateWindowExA(0, "UserTestGreedy2", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 25, 25,
+                                 50, 50, top, (HMENU)2, nullptr, nullptr);
     ASSERT_TRUE(upper && lower);
     hl::RunUntilIdle();
     EXPECT_EQ(hl::ScreenPixel(30, 30), GetSysColor(COLOR_BTNFACE)) << "the sibling above is cut out";
@@ -464,12 +488,15 @@ TEST_F(UserTest, HitTestsHonourTheWindowRegion) {
     };
     wc.lpszClassName = "UserTestGlass";
     RegisterClassA(&wc);
-    HWND back = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
-    HWND front = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 10, front, (HMENU)3, nullptr, nullptr);
+    HWND back = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    HWND front = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND child = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 10, front, (HMENU)3,
+                                 nullptr, nullptr);
     // A child that answers HTTRANSPARENT (as a group box does) lets the search go on below it.
-    HWND glass = CreateWindowExA(0, "UserTestGlass", "", WS_CHILD | WS_VISIBLE, 0, 20, 100, 20, front, (HMENU)4, nullptr,
-                                 nullptr);
+    HWND glass = CreateWindowExA(0, "UserTestGlass", "", WS_CHILD | WS_VISIBLE, 0, 20, 100, 20, front,
+                                 (HMENU)4, nullptr, nullptr);
     ASSERT_TRUE(glass);
     // Cut the top row of `front` away, as a skinned frame does.
     HRGN rgn = CreateRectRgn(0, 1, 100, 100);
@@ -479,13 +506,12 @@ TEST_F(UserTest, HitTestsHonourTheWindowRegion) {
         POINT pt;
         HWND expect;
     } cases[] = {
-        {{60, 50}, back},    // the cut row falls through
-        {{60, 51}, child},   // just inside
-        {{60, 60}, front},   // below the child
-        {{60, 75}, front},   // through the transparent child
-        {{149, 149}, front}, // last pixel (right and bottom exclusive)
-        {{150, 150}, back},
-        {{250, 250}, nullptr},
+        {{60, 50}, back},     // the cut row falls through
+        {{60, 51}, child},    // just inside
+        {{60, 60}, front},    // below the child
+        {{60, 75}, front},    // through the transparent child
+        {{149, 149}, front},  // last pixel (right and bottom exclusive)
+        {{150, 150}, back},  {{250, 250}, nullptr},
     };
     for (const Case& c : cases) EXPECT_EQ(WindowFromPoint(c.pt), c.expect) << c.pt.x << "," << c.pt.y;
     auto downs = [&](HWND h) {
@@ -510,8 +536,8 @@ TEST_F(UserTest, HitTestsHonourTheWindowRegion) {
 }
 
 TEST_F(UserTest, MouseMessagesCarryClientCoordinatesKeysAndDoubleClicks) {
-    HWND w = CreateWindowExA(0, RecClass(), "T", WS_OVERLAPPED | WS_CAPTION, 100, 100, 200, 150, nullptr, nullptr, nullptr,
-                             nullptr);
+    HWND w = CreateWindowExA(0, RecClass(), "T", WS_OVERLAPPED | WS_CAPTION, 100, 100, 200, 150, nullptr,
+                             nullptr, nullptr, nullptr);
     ShowWindow(w, SW_SHOW);
     hl::RunUntilIdle();
     POINT origin{0, 0};
@@ -537,7 +563,8 @@ TEST_F(UserTest, MouseMessagesCarryClientCoordinatesKeysAndDoubleClicks) {
     hl::RunUntilIdle();
     bool nc = false;
     for (const Rec& r : g_log)
-        if (r.msg == WM_NCMOUSEMOVE) nc = r.wp == HTCAPTION && GET_X_LPARAM(r.lp) == 150 && GET_Y_LPARAM(r.lp) == 110;
+        if (r.msg == WM_NCMOUSEMOVE)
+            nc = r.wp == HTCAPTION && GET_X_LPARAM(r.lp) == 150 && GET_Y_LPARAM(r.lp) == 110;
     EXPECT_TRUE(nc);
     // Disabled windows get no input.
     EnableWindow(w, FALSE);
@@ -549,8 +576,8 @@ TEST_F(UserTest, MouseMessagesCarryClientCoordinatesKeysAndDoubleClicks) {
 }
 
 TEST_F(UserTest, DraggingTheCaptionMovesTheWindow) {
-    HWND w = CreateWindowExA(0, RecClass(), "Drag", WS_OVERLAPPED | WS_CAPTION, 100, 100, 200, 150, nullptr, nullptr,
-                             nullptr, nullptr);
+    HWND w = CreateWindowExA(0, RecClass(), "Drag", WS_OVERLAPPED | WS_CAPTION, 100, 100, 200, 150, nullptr,
+                             nullptr, nullptr, nullptr);
     ShowWindow(w, SW_SHOW);
     hl::RunUntilIdle();
     hl::MovePointer(150, 110);
@@ -568,7 +595,8 @@ TEST_F(UserTest, DraggingTheCaptionMovesTheWindow) {
 
 TEST_F(UserTest, TopmostBandAndOwnedWindowsAboveTheirOwner) {
     auto make = [](int x, HWND owner = nullptr) {
-        return CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, x, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+        return CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, x, 0, 50, 50, owner, nullptr,
+                               nullptr, nullptr);
     };
     HWND a = make(0), b = make(10), c = make(20);
     auto order = [] {
@@ -607,15 +635,18 @@ LRESULT CALLBACK KeyHook(int code, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(UserTest, LowLevelHookSeesKeysWhereverTheFocusIsAndNothingAfterUnhook) {
-    HWND a = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
-    HWND b = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND a = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                             nullptr, nullptr);
+    HWND b = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, nullptr, nullptr,
+                             nullptr, nullptr);
     SetFocus(b);
     g_hookCalls = 0;
     g_hookKeys.clear();
     HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyHook, nullptr, 0);
     ASSERT_TRUE(hook);
     // A throwing hook installed later (called first) must not break the chain or the loop.
-    HHOOK bad = SetWindowsHookExA(WH_KEYBOARD_LL, [](int, WPARAM, LPARAM) -> LRESULT { throw 1; }, nullptr, 0);
+    HHOOK bad = SetWindowsHookExA(
+        WH_KEYBOARD_LL, [](int, WPARAM, LPARAM) -> LRESULT { throw 1; }, nullptr, 0);
     hl::Key(VK_CONTROL, true);
     hl::Key(VK_CONTROL, false);
     hl::GlobalKey(VK_LCONTROL, true);  // pressed while another program has the focus
@@ -628,7 +659,8 @@ TEST_F(UserTest, LowLevelHookSeesKeysWhereverTheFocusIsAndNothingAfterUnhook) {
     hl::GlobalKey(VK_LCONTROL, true);
     hl::RunUntilIdle();
     ASSERT_EQ(g_hookKeys.size(), 3u);
-    EXPECT_EQ(g_hookKeys[0], (std::pair<DWORD, bool>{VK_LCONTROL, true})) << "left/right codes, as a hook sees them";
+    EXPECT_EQ(g_hookKeys[0], (std::pair<DWORD, bool>{VK_LCONTROL, true}))
+        << "left/right codes, as a hook sees them";
     EXPECT_EQ(g_hookKeys[1], (std::pair<DWORD, bool>{VK_LCONTROL, false}));
     EXPECT_EQ(g_hookKeys[2], (std::pair<DWORD, bool>{VK_LCONTROL, true}));
     // The focused window got the key too.
@@ -647,8 +679,8 @@ TEST_F(UserTest, LowLevelHookSeesKeysWhereverTheFocusIsAndNothingAfterUnhook) {
 }
 
 TEST_F(UserTest, KeysBecomeCharactersAndAltSpaceOpensTheSystemMenu) {
-    HWND w = CreateWindowExA(0, RecClass(), "Menu", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 50, 50,
-                             200, 150, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, RecClass(), "Menu", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                             50, 50, 200, 150, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(w, SW_SHOW);
     hl::RunUntilIdle();
     g_log.clear();
@@ -662,7 +694,8 @@ TEST_F(UserTest, KeysBecomeCharactersAndAltSpaceOpensTheSystemMenu) {
     // lParam: repeat count 1, bit 30 the previous state, bit 31 the transition.
     std::vector<std::pair<UINT, DWORD>> keyBits;
     for (const Rec& r : g_log)
-        if ((r.msg == WM_KEYDOWN || r.msg == WM_KEYUP) && r.wp == 'B') keyBits.push_back({r.msg, DWORD(r.lp) & 0xC000FFFF});
+        if ((r.msg == WM_KEYDOWN || r.msg == WM_KEYUP) && r.wp == 'B')
+            keyBits.push_back({r.msg, DWORD(r.lp) & 0xC000FFFF});
     EXPECT_EQ(keyBits, (std::vector<std::pair<UINT, DWORD>>{{WM_KEYDOWN, 1}, {WM_KEYUP, 0xC0000001}}));
     EXPECT_EQ(GetKeyState('B') & 0x8000, 0);
 
@@ -735,7 +768,8 @@ TEST_F(UserTest, KeysReleasedWhileTheKeyboardWasElsewhereAreUpWhenItComesBack) {
              hl::Key(VK_MENU, true);
              hl::RunUntilIdle();
              hl::FocusAway();
-             for (UINT vk : {UINT(VK_RIGHT), UINT(VK_RIGHT), UINT(VK_LMENU), UINT(VK_LCONTROL)}) hl::GlobalKey(vk, false);
+             for (UINT vk : {UINT(VK_RIGHT), UINT(VK_RIGHT), UINT(VK_LMENU), UINT(VK_LCONTROL)})
+                 hl::GlobalKey(vk, false);
              hl::GlobalKey(VK_LCONTROL, true);
              hl::GlobalKey(VK_LMENU, true);
              hl::GlobalKey(VK_LEFT, true);
@@ -756,8 +790,8 @@ TEST_F(UserTest, KeysReleasedWhileTheKeyboardWasElsewhereAreUpWhenItComesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND w = CreateWindowExA(0, RecClass(), "Keys", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 50, 50, 200, 150,
-                                 nullptr, nullptr, nullptr, nullptr);
+        HWND w = CreateWindowExA(0, RecClass(), "Keys", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 50, 50, 200,
+                                 150, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(w, SW_SHOW);
         hl::RunUntilIdle();
         c.away(w);
@@ -792,7 +826,8 @@ TEST_F(UserTest, KeysReleasedWhileTheKeyboardWasElsewhereAreUpWhenItComesBack) {
 }
 
 TEST_F(UserTest, TrackPopupMenuReturnsTheClickedCommand) {
-    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
+                             nullptr, nullptr);
     HMENU m = CreatePopupMenu();
     AppendMenuA(m, MF_STRING, 101, "一(&1)");
     AppendMenuA(m, MF_STRING | MF_GRAYED, 102, "二(&2)");
@@ -856,11 +891,13 @@ TEST_F(UserTest, ClipboardRoundTrip) {
 }
 
 TEST_F(UserTest, CaptureFocusCursorAndMinimise) {
-    HWND w = CreateWindowExA(0, RecClass(), "Top", WS_OVERLAPPED | WS_CAPTION | WS_MINIMIZEBOX, 10, 10, 200, 150, nullptr,
-                             nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, RecClass(), "Top", WS_OVERLAPPED | WS_CAPTION | WS_MINIMIZEBOX, 10, 10, 200,
+                             150, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(w, SW_SHOW);
-    HWND a = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, w, (HMENU)1, nullptr, nullptr);
-    HWND b = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 60, 0, 50, 50, w, (HMENU)2, nullptr, nullptr);
+    HWND a = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, w, (HMENU)1, nullptr,
+                             nullptr);
+    HWND b = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 60, 0, 50, 50, w, (HMENU)2, nullptr,
+                             nullptr);
     hl::RunUntilIdle();
 
     // Focus moves with WM_KILLFOCUS to the old window and WM_SETFOCUS to the new, each naming the other.
@@ -880,7 +917,8 @@ TEST_F(UserTest, CaptureFocusCursorAndMinimise) {
     ClientToScreen(a, &o);
     bool got = false;
     for (const Rec& r : g_log)
-        if (r.hwnd == a && r.msg == WM_MOUSEMOVE) got = GET_X_LPARAM(r.lp) == 400 - o.x && GET_Y_LPARAM(r.lp) == 300 - o.y;
+        if (r.hwnd == a && r.msg == WM_MOUSEMOVE)
+            got = GET_X_LPARAM(r.lp) == 400 - o.x && GET_Y_LPARAM(r.lp) == 300 - o.y;
     EXPECT_TRUE(got);
     g_log.clear();
     SetCapture(b);
@@ -897,10 +935,11 @@ TEST_F(UserTest, CaptureFocusCursorAndMinimise) {
     HCURSOR mine = reinterpret_cast<HCURSOR>(uintptr_t(0xABC0));  // only compared, never drawn
     SetClassLongPtrA(a, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(mine));
     static WNDPROC base = nullptr;
-    base = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_SETCURSOR && parentSays) return TRUE;
-        return CallWindowProcA(base, h, m, wp, lp);
-    })));
+    base = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_SETCURSOR && parentSays) return TRUE;
+            return CallWindowProcA(base, h, m, wp, lp);
+        })));
     POINT in{5, 5};
     ClientToScreen(a, &in);
     hl::MovePointer(in.x, in.y);
@@ -984,16 +1023,18 @@ TEST_F(UserTest, ScreenshotOfASmallWindowTree) {
     wc.lpfnWndProc = PaintedChild;
     wc.lpszClassName = "UserTestPainted";
     RegisterClassA(&wc);
-    HWND top = CreateWindowExA(0, RecClass(), "窗口 Window", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                               40, 40, 260, 180, nullptr, nullptr, nullptr, nullptr);
-    HWND c1 = CreateWindowExA(0, "UserTestPainted", "红", WS_CHILD | WS_VISIBLE, 10, 10, 100, 60, top, (HMENU)1, nullptr, nullptr);
-    HWND c2 = CreateWindowExA(WS_EX_CLIENTEDGE, "UserTestPainted", "Blue", WS_CHILD | WS_VISIBLE, 120, 10, 110, 100, top,
-                              (HMENU)2, nullptr, nullptr);
+    HWND top = CreateWindowExA(0, RecClass(), "窗口 Window",
+                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 40, 40, 260, 180,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND c1 = CreateWindowExA(0, "UserTestPainted", "红", WS_CHILD | WS_VISIBLE, 10, 10, 100, 60, top,
+                              (HMENU)1, nullptr, nullptr);
+    HWND c2 = CreateWindowExA(WS_EX_CLIENTEDGE, "UserTestPainted", "Blue", WS_CHILD | WS_VISIBLE, 120, 10,
+                              110, 100, top, (HMENU)2, nullptr, nullptr);
     SetWindowLongPtrA(c1, GWLP_USERDATA, RGB(230, 80, 80));
     SetWindowLongPtrA(c2, GWLP_USERDATA, RGB(90, 140, 230));
     ShowWindow(top, SW_SHOW);
-    HWND inactive = CreateWindowExA(0, RecClass(), "Inactive", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 330, 60, 200, 120,
-                                    nullptr, nullptr, nullptr, nullptr);
+    HWND inactive = CreateWindowExA(0, RecClass(), "Inactive", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 330,
+                                    60, 200, 120, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(inactive, SW_SHOWNA);
     hl::RunUntilIdle();
     std::string path = hl::SaveScreenshot("user_window_tree");
@@ -1051,7 +1092,8 @@ TEST_F(UserTest, CallNextHookExGoesOnAfterTheRunningHookWhateverTheHandleSays) {
     for (HHOOK named : {inner, outer, HHOOK(nullptr)}) {
         g_namedHook = named;
         g_sharedCalls = g_oldestCalls = 0;
-        HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        HWND w =
+            CreateWindowExA(0, RecClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         EXPECT_TRUE(w);
         EXPECT_EQ(g_sharedCalls, 2) << "each hook runs once, whatever handle is passed on";
         EXPECT_EQ(g_oldestCalls, 1) << "the chain reaches its end";
@@ -1068,9 +1110,10 @@ TEST_F(UserTest, CallNextHookExGoesOnAfterTheRunningHookWhateverTheHandleSays) {
 // (WM_CANCELMODE, WM_CAPTURECHANGED), and clicks on the disabled window reach none of its
 // children, even when the child takes the capture back; the box answers the keyboard as usual.
 TEST_F(UserTest, CaptureEndsWhenAModalBoxOpensAndDisabledWindowsGetNoClicks) {
-    HWND w = CreateWindowExA(0, RecClass(), "Owner", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, 300, 200, nullptr,
-                             nullptr, nullptr, nullptr);
-    HWND c = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 40, w, (HMENU)1, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, RecClass(), "Owner", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, 300,
+                             200, nullptr, nullptr, nullptr, nullptr);
+    HWND c = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 40, w, (HMENU)1, nullptr,
+                             nullptr);
     SetActiveWindow(w);
     POINT p{50, 30};
     ClientToScreen(c, &p);
@@ -1080,7 +1123,8 @@ TEST_F(UserTest, CaptureEndsWhenAModalBoxOpensAndDisabledWindowsGetNoClicks) {
     ASSERT_EQ(GetCapture(), c);
     g_log.clear();
     auto count = [](HWND h, UINT msg) {
-        return std::count_if(g_log.begin(), g_log.end(), [&](const Rec& r) { return r.hwnd == h && r.msg == msg; });
+        return std::count_if(g_log.begin(), g_log.end(),
+                             [&](const Rec& r) { return r.hwnd == h && r.msg == msg; });
     };
     HWND box = nullptr, captureInBox = c;
     long cancelModes = 0, captureChanges = 0, clicks = -1, clicksAfterRetake = -1;
@@ -1124,10 +1168,12 @@ TEST_F(UserTest, OverlappingUnclippedSiblingsPaintTopDown) {
     wc.lpfnWndProc = GreedyProc;
     wc.lpszClassName = "UserTestGreedy3";
     RegisterClassA(&wc);
-    HWND top = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    HWND upper = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 30, top, (HMENU)1, nullptr, nullptr);
-    HWND lower =
-        CreateWindowExA(0, "UserTestGreedy3", "", WS_CHILD | WS_VISIBLE, 10, 38, 60, 30, top, (HMENU)2, nullptr, nullptr);
+    HWND top = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND upper = CreateWindowExA(0, RecClass(), "", WS_CHILD | WS_VISIBLE, 10, 10, 60, 30, top, (HMENU)1,
+                                 nullptr, nullptr);
+    HWND lower = CreateWindowExA(0, "UserTestGreedy3", "", WS_CHILD | WS_VISIBLE, 10, 38, 60, 30, top,
+                                 (HMENU)2, nullptr, nullptr);
     ASSERT_TRUE(upper && lower);
     ASSERT_EQ(GetWindow(top, GW_CHILD), upper) << "the first created child is on top";
     const COLORREF red = RGB(255, 0, 0);

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -325,12 +325,14 @@ TEST_F(WebBrowserTest, EndingTheProcessDuringAFetchKillsTheFetchProgram) {
         const char* mode;
         int signal;  // sent once the fetch program runs; 0: none
         int exitCode;
-    } cases[] = {{"exit", 0, 0}, {"loop", SIGTERM, 0}, {"loop", SIGINT, 0}, {"loop", SIGHUP, 0}, {"lose", 0, 1}};
+    } cases[] = {
+        {"exit", 0, 0}, {"loop", SIGTERM, 0}, {"loop", SIGINT, 0}, {"loop", SIGHUP, 0}, {"lose", 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
-        webtest::ExitRun run = webtest::RunExitHelper(WEB_EXIT_HELPER, {url, pidFile, c.mode}, pidFile, [&](pid_t helper) {
-            if (c.signal) kill(helper, c.signal);
-        });
+        webtest::ExitRun run =
+            webtest::RunExitHelper(WEB_EXIT_HELPER, {url, pidFile, c.mode}, pidFile, [&](pid_t helper) {
+                if (c.signal) kill(helper, c.signal);
+            });
         EXPECT_TRUE(run.ended);
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.exitCode) << run.status;
         ASSERT_GT(run.fetcher, 0);

@@ -78,7 +78,8 @@ protected:
     }
     xtest::RunResult Tool(const std::vector<std::string>& argv, int timeoutMs = 5000,
                           const std::string* input = nullptr) {
-        xtest::RunResult r = xtest::Run(argv, timeoutMs, [this] { Pump(); }, input);
+        xtest::RunResult r = xtest::Run(
+            argv, timeoutMs, [this] { Pump(); }, input);
         EXPECT_TRUE(r.started) << r.err;
         EXPECT_FALSE(r.timedOut) << argv[0] << " timed out";
         return r;
@@ -95,8 +96,8 @@ protected:
     }
 
     // Creates, shows and paints a top-level; returns once the server has shown it.
-    void Open(uintptr_t id, IRect r, WindowKind kind, const std::string& title, uint32_t color, bool topmost = false,
-              uintptr_t owner = 0) {
+    void Open(uintptr_t id, IRect r, WindowKind kind, const std::string& title, uint32_t color,
+              bool topmost = false, uintptr_t owner = 0) {
         TopLevelParams p;
         p.id = id;
         p.owner = owner;
@@ -159,8 +160,8 @@ TEST_F(X11Driver, CaptionedWindowHasNoFrameIsFoundByTitleAndFollowsTopmost) {
     }));
     const std::string plain = Tool({"xwininfo", "-id", std::to_string(xid)}).out;
     const std::string framed = Tool({"xwininfo", "-frame", "-id", std::to_string(xid)}).out;
-    for (const char* field : {"Absolute upper-left X:  100", "Absolute upper-left Y:  120", "Width: 300",
-                              "Height: 200"}) {
+    for (const char* field :
+         {"Absolute upper-left X:  100", "Absolute upper-left Y:  120", "Width: 300", "Height: 200"}) {
         EXPECT_NE(plain.find(field), std::string::npos) << plain;
         EXPECT_NE(framed.find(field), std::string::npos) << framed;
     }
@@ -188,10 +189,12 @@ TEST_F(X11Driver, CaptionDragMovesTheWindowByTheDragDistance) {
     bool started = false;
     react_ = [&](const Event& e) {
         // What the platform does on a press in the caption.
-        if (e.type == EventType::ButtonDown && e.window == 1 && e.y < 220) started = backend_->BeginMoveDrag(1, e.x, e.y);
+        if (e.type == EventType::ButtonDown && e.window == 1 && e.y < 220)
+            started = backend_->BeginMoveDrag(1, e.x, e.y);
     };
-    Tool({"xdotool", "mousemove", "260", "210", "sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove", "300",
-          "230", "sleep", "0.1", "mousemove", "360", "260", "sleep", "0.3", "mouseup", "1", "sleep", "0.2"});
+    Tool({"xdotool", "mousemove", "260",       "210", "sleep",   "0.2",   "mousedown", "1",
+          "sleep",   "0.3",       "mousemove", "300", "230",     "sleep", "0.1",       "mousemove",
+          "360",     "260",       "sleep",     "0.3", "mouseup", "1",     "sleep",     "0.2"});
     EXPECT_TRUE(started);
     EXPECT_TRUE(PumpUntil([&] {
         const Event* c = Last(EventType::Configure);
@@ -233,7 +236,8 @@ TEST_F(X11Driver, WindowManagerProtocolsAndIconify) {
         while (XPending(peer_)) {
             XEvent e;
             XNextEvent(peer_, &e);
-            if (e.type == ClientMessage && e.xclient.window == root && e.xclient.data.l[1] == 4242) pong = true;
+            if (e.type == ClientMessage && e.xclient.window == root && e.xclient.data.l[1] == 4242)
+                pong = true;
         }
         return pong;
     });
@@ -283,19 +287,22 @@ TEST_F(X11Driver, RestackOrdersManagedWindowsThroughTheWindowManager) {
 TEST_F(X11Driver, PointerButtonsWheelCrossingAndGrab) {
     Start(false);
     Open(1, IRect{100, 100, 300, 200}, WindowKind::Normal, "Pointer", 0);
-    Tool({"xdotool", "mousemove", "500", "500", "sleep", "0.05", "mousemove", "150", "130", "sleep", "0.05", "click",
-          "1", "click", "3", "click", "4", "click", "5", "click", "5", "mousemove", "500", "500"});
+    Tool({"xdotool", "mousemove", "500",  "500",   "sleep", "0.05",      "mousemove", "150",
+          "130",     "sleep",     "0.05", "click", "1",     "click",     "3",         "click",
+          "4",       "click",     "5",    "click", "5",     "mousemove", "500",       "500"});
     PumpFor(50);
     std::vector<std::tuple<EventType, int, int, int>> seen;  // type, x, y, button or wheel delta
     for (const Event& e : events_) {
-        if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp) seen.push_back({e.type, e.x, e.y, e.button});
+        if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp)
+            seen.push_back({e.type, e.x, e.y, e.button});
         if (e.type == EventType::Wheel) seen.push_back({e.type, e.x, e.y, e.delta});
     }
     using T = std::tuple<EventType, int, int, int>;
-    EXPECT_EQ(seen, (std::vector<T>{T{EventType::ButtonDown, 150, 130, 1}, T{EventType::ButtonUp, 150, 130, 1},
-                                    T{EventType::ButtonDown, 150, 130, 3}, T{EventType::ButtonUp, 150, 130, 3},
-                                    T{EventType::Wheel, 150, 130, 120}, T{EventType::Wheel, 150, 130, -120},
-                                    T{EventType::Wheel, 150, 130, -120}}));
+    EXPECT_EQ(seen,
+              (std::vector<T>{T{EventType::ButtonDown, 150, 130, 1}, T{EventType::ButtonUp, 150, 130, 1},
+                              T{EventType::ButtonDown, 150, 130, 3}, T{EventType::ButtonUp, 150, 130, 3},
+                              T{EventType::Wheel, 150, 130, 120}, T{EventType::Wheel, 150, 130, -120},
+                              T{EventType::Wheel, 150, 130, -120}}));
     EXPECT_EQ(Count(EventType::Enter, 1), 1);
     EXPECT_EQ(Count(EventType::Leave, 1), 1);
 
@@ -418,7 +425,8 @@ TEST_F(X11Driver, WindowPropertiesTellWhatEachWindowIs) {
     XFree(data);
 
     backend_->SetTitle(1, "Renamed");
-    EXPECT_EQ(Trim(Tool({"xdotool", "search", "--name", "^Renamed$"}).out), std::to_string(x_->NativeWindow(1)));
+    EXPECT_EQ(Trim(Tool({"xdotool", "search", "--name", "^Renamed$"}).out),
+              std::to_string(x_->NativeWindow(1)));
 }
 
 // A window without a sizing border pins its size in WM_NORMAL_HINTS (minimum = maximum), so that a
@@ -620,7 +628,8 @@ TEST_F(X11Driver, ClipboardManagerKeepsTheTextAfterTheOwnerEnds) {
                     int format;
                     unsigned long n, after;
                     unsigned char* data = nullptr;
-                    XGetWindowProperty(d, w, prop, 0, 1000, True, AnyPropertyType, &type, &format, &n, &after, &data);
+                    XGetWindowProperty(d, w, prop, 0, 1000, True, AnyPropertyType, &type, &format, &n, &after,
+                                       &data);
                     if (data) saved.assign(reinterpret_cast<char*>(data), n), XFree(data);
                     XEvent reply{};
                     reply.xselection.type = SelectionNotify;
@@ -850,7 +859,8 @@ TEST(X11Process, LostDisplayEndsTheProgramWithinASecond) {
         const pid_t probe = xtest::Spawn({ExeDir() + "/x11_probe", mode}, &out, &err, nullptr);
         ASSERT_GT(probe, 0);
         std::string said;
-        for (uint64_t end = xtest::NowMs() + 5000; said.find("ready") == std::string::npos && xtest::NowMs() < end;) {
+        for (uint64_t end = xtest::NowMs() + 5000;
+             said.find("ready") == std::string::npos && xtest::NowMs() < end;) {
             char buf[64];
             const ssize_t n = read(out, buf, sizeof buf);
             if (n <= 0) break;
@@ -884,12 +894,16 @@ TEST(X11Process, NoDisplayIsAClearMessageAndStatus2) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Set DISPLAY"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("scripts/run"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("headless"), std::string::npos) << "a headless run shows nothing to the user: " << r.err;
+    EXPECT_EQ(r.err.find("headless"), std::string::npos)
+        << "a headless run shows nothing to the user: " << r.err;
     EXPECT_EQ(r.out, "");
 
     setenv("DISPLAY", ":4321", 1);  // a display nobody serves
     const xtest::RunResult r2 = xtest::Run({ExeDir() + "/x11_probe"}, 5000);
-    if (saved) setenv("DISPLAY", keep.c_str(), 1); else unsetenv("DISPLAY");
+    if (saved)
+        setenv("DISPLAY", keep.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
     EXPECT_EQ(r2.status, 2);
     EXPECT_NE(r2.err.find("cannot open the X display ':4321'. Set DISPLAY"), std::string::npos) << r2.err;
     EXPECT_NE(r2.err.find("scripts/run"), std::string::npos) << r2.err;

@@ -10,8 +10,8 @@ int main() {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = "Probe";
     RegisterClassA(&wc);
-    HWND hwnd = CreateWindowExA(0, "Probe", "probe", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 50, 50, 200, 120, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(0, "Probe", "probe", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 50, 50, 200,
+                                120, nullptr, nullptr, nullptr, nullptr);
     if (!hwnd) return 4;
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);

@@ -23,7 +23,7 @@ std::vector<std::pair<UINT, WPARAM>> g_commands;  // WM_COMMAND (code, id) recei
 std::vector<DWORD> g_hookDowns;                   // vkCode of WM_KEYDOWN seen by the low-level hook
 int g_hookUps = 0;
 
-std::vector<WPARAM> g_syscommands;                // WM_SYSCOMMAND codes received by the test window
+std::vector<WPARAM> g_syscommands;  // WM_SYSCOMMAND codes received by the test window
 
 LRESULT CALLBACK TestProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_COMMAND) g_commands.push_back({HIWORD(wp), LOWORD(wp)});
@@ -101,19 +101,22 @@ protected:
         PumpUntil([] { return false; }, ms);
     }
     xtest::RunResult Tool(const std::vector<std::string>& argv, const std::string* input = nullptr) {
-        xtest::RunResult r = xtest::Run(argv, 8000, [this] { Pump(); }, input);
+        xtest::RunResult r = xtest::Run(
+            argv, 8000, [this] { Pump(); }, input);
         EXPECT_TRUE(r.started) << r.err;
         EXPECT_FALSE(r.timedOut) << argv[0] << " timed out";
         return r;
     }
     // A shown top-level with a caption; returns once it is on the screen.
     HWND OpenFrame(const char* title, int x, int y, int w, int h) {
-        HWND hwnd = CreateWindowExA(0, TestClass(), title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
-                                    w, h, nullptr, nullptr, nullptr, nullptr);
+        HWND hwnd =
+            CreateWindowExA(0, TestClass(), title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                            x, y, w, h, nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(hwnd, nullptr);
         ShowWindow(hwnd, SW_SHOW);
         UpdateWindow(hwnd);
-        EXPECT_EQ(Trim(Tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", std::string("^") + title + "$"})
+        EXPECT_EQ(Trim(Tool({"xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             std::string("^") + title + "$"})
                            .out)
                       .empty(),
                   false);
@@ -149,7 +152,8 @@ TEST_F(X11Platform, CaptionedWindowIsUndecoratedFindableTopmostAndDraggable) {
 
     const std::string plain = Tool({"xwininfo", "-id", xid}).out;
     const std::string framed = Tool({"xwininfo", "-frame", "-id", xid}).out;
-    for (const char* field : {"Absolute upper-left X:  100", "Absolute upper-left Y:  120", "Width: 320", "Height: 240"}) {
+    for (const char* field :
+         {"Absolute upper-left X:  100", "Absolute upper-left Y:  120", "Width: 320", "Height: 240"}) {
         EXPECT_NE(plain.find(field), std::string::npos) << plain;
         EXPECT_NE(framed.find(field), std::string::npos) << "the window manager added a frame:\n" << framed;
     }
@@ -163,14 +167,36 @@ TEST_F(X11Platform, CaptionedWindowIsUndecoratedFindableTopmostAndDraggable) {
     RECT before;
     GetWindowRect(hwnd, &before);
     const int cx = before.left + 60, cy = before.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2;
-    Tool({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy), "sleep", "0.2", "mousedown", "1", "sleep",
-          "0.3", "mousemove", std::to_string(cx + 60), std::to_string(cy + 35), "sleep", "0.1", "mousemove",
-          std::to_string(cx + 120), std::to_string(cy + 70), "sleep", "0.3", "mouseup", "1", "sleep", "0.1"});
+    Tool({"xdotool",
+          "mousemove",
+          std::to_string(cx),
+          std::to_string(cy),
+          "sleep",
+          "0.2",
+          "mousedown",
+          "1",
+          "sleep",
+          "0.3",
+          "mousemove",
+          std::to_string(cx + 60),
+          std::to_string(cy + 35),
+          "sleep",
+          "0.1",
+          "mousemove",
+          std::to_string(cx + 120),
+          std::to_string(cy + 70),
+          "sleep",
+          "0.3",
+          "mouseup",
+          "1",
+          "sleep",
+          "0.1"});
     RECT after{};
     EXPECT_TRUE(PumpUntil([&] {
         GetWindowRect(hwnd, &after);
         return after.left == before.left + 120 && after.top == before.top + 70;
-    })) << "moved to " << after.left << "," << after.top;
+    })) << "moved to "
+        << after.left << "," << after.top;
     EXPECT_EQ(after.right - after.left, 320);
 }
 
@@ -213,10 +239,11 @@ TEST_F(X11Platform, MinimiseRestoreAndCloseGoThroughTheWindowManager) {
 TEST_F(X11Platform, ButtonClickAndTypingReachTheControls) {
     Start(true);
     HWND frame = OpenFrame("Controls", 200, 150, 300, 200);
-    HWND button = CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 80, 26, frame,
-                                  reinterpret_cast<HMENU>(101), nullptr, nullptr);
-    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 20,
-                                60, 200, 22, frame, reinterpret_cast<HMENU>(102), nullptr, nullptr);
+    HWND button = CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 80, 26,
+                                  frame, reinterpret_cast<HMENU>(101), nullptr, nullptr);
+    HWND edit =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 20,
+                        60, 200, 22, frame, reinterpret_cast<HMENU>(102), nullptr, nullptr);
     ASSERT_TRUE(button && edit);
     UpdateWindow(frame);
     PumpFor(50);
@@ -224,7 +251,8 @@ TEST_F(X11Platform, ButtonClickAndTypingReachTheControls) {
     POINT b = Center(button);
     Tool({"xdotool", "mousemove", std::to_string(b.x), std::to_string(b.y), "sleep", "0.1", "click", "1"});
     EXPECT_TRUE(PumpUntil([] {
-        return std::count(g_commands.begin(), g_commands.end(), std::pair<UINT, WPARAM>{BN_CLICKED, 101}) == 1;
+        return std::count(g_commands.begin(), g_commands.end(), std::pair<UINT, WPARAM>{BN_CLICKED, 101}) ==
+               1;
     })) << "no BN_CLICKED from the push button";
 
     POINT e = Center(edit);
@@ -235,20 +263,21 @@ TEST_F(X11Platform, ButtonClickAndTypingReachTheControls) {
     EXPECT_TRUE(PumpUntil([&] {
         GetWindowTextA(edit, text, sizeof text);
         return std::string(text) == "Hello, #FF8000!";
-    })) << "edit holds \"" << text << "\"";
+    })) << "edit holds \""
+        << text << "\"";
 }
 
 TEST_F(X11Platform, EditSelectionCopyAndPasteUseTheXSelections) {
     Start(false);
     HWND frame = OpenFrame("Clipboard", 200, 150, 300, 200);
-    HWND edit = CreateWindowExA(0, "Edit", "colour #FF8000", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 20, 240, 22,
-                                frame, reinterpret_cast<HMENU>(102), nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "Edit", "colour #FF8000", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 20,
+                                240, 22, frame, reinterpret_cast<HMENU>(102), nullptr, nullptr);
     SetForegroundWindow(frame);
     SetFocus(edit);
     PumpFor(50);
     // Select the last seven characters from the keyboard: the selection alone is PRIMARY.
-    Tool({"xdotool", "key", "End", "shift+Left", "shift+Left", "shift+Left", "shift+Left", "shift+Left", "shift+Left",
-          "shift+Left"});
+    Tool({"xdotool", "key", "End", "shift+Left", "shift+Left", "shift+Left", "shift+Left", "shift+Left",
+          "shift+Left", "shift+Left"});
     PumpFor(50);
     EXPECT_EQ(Tool({"xclip", "-o", "-selection", "primary"}).out, "#FF8000");
     EXPECT_NE(Tool({"xclip", "-o", "-selection", "clipboard"}).out, "#FF8000") << "not copied yet";
@@ -275,7 +304,8 @@ TEST_F(X11Platform, EditSelectionCopyAndPasteUseTheXSelections) {
     EXPECT_TRUE(PumpUntil([&] {
         GetWindowTextA(edit, text, sizeof text);
         return std::string(text) == "colour RGB(255,128,0)";
-    })) << "edit holds \"" << text << "\"";
+    })) << "edit holds \""
+        << text << "\"";
 }
 
 TEST_F(X11Platform, LowLevelKeyboardHookSeesEachCtrlPressOnce) {
@@ -338,7 +368,8 @@ TEST(X11PlatformProcess, LostDisplayAndNoDisplay) {
     const pid_t app = xtest::Spawn({ExeDir() + "/x11_platform_probe"}, &out, &err, nullptr);
     ASSERT_GT(app, 0);
     std::string said;
-    for (uint64_t end = xtest::NowMs() + 5000; said.find("ready") == std::string::npos && xtest::NowMs() < end;) {
+    for (uint64_t end = xtest::NowMs() + 5000;
+         said.find("ready") == std::string::npos && xtest::NowMs() < end;) {
         char buf[64];
         const ssize_t n = read(out, buf, sizeof buf);
         if (n <= 0) break;

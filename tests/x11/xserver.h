@@ -41,8 +41,8 @@ struct RunResult {
 
 // Starts `argv` with stdin from `input` (when given) and stdout/stderr captured; no shell.
 // With `quiet`, output goes to /dev/null; with `logPath`, stderr goes to that file.
-inline pid_t Spawn(const std::vector<std::string>& argv, int* outFd, int* errFd, int* inFd, bool quiet = false,
-                   const char* logPath = nullptr) {
+inline pid_t Spawn(const std::vector<std::string>& argv, int* outFd, int* errFd, int* inFd,
+                   bool quiet = false, const char* logPath = nullptr) {
     int out[2] = {-1, -1}, err[2] = {-1, -1}, in[2] = {-1, -1};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -196,8 +196,9 @@ public:
             return false;
         }
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // Xvfb inherits only the write end
-        const std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten",
-                                               "tcp", "-screen", "0", "1280x1024x24"};
+        const std::vector<std::string> argv = {"Xvfb",     "-displayfd", std::to_string(fds[1]),
+                                               "-noreset", "-nolisten",  "tcp",
+                                               "-screen",  "0",          "1280x1024x24"};
         char logPath[] = "/tmp/tintora-xvfb-XXXXXX";
         const int logFd = mkstemp(logPath);
         if (logFd >= 0) close(logFd);

@@ -50,8 +50,12 @@ typedef GUID IID;
 typedef const GUID& REFGUID;
 typedef const CLSID& REFCLSID;
 typedef const IID& REFIID;
-inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+inline bool operator==(const GUID& a, const GUID& b) {
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
+inline bool operator!=(const GUID& a, const GUID& b) {
+    return !(a == b);
+}
 
 // Variant types.
 enum VARENUM {
@@ -148,8 +152,7 @@ typedef VARIANT* LPVARIANTARG;
 inline BSTR WINAPI SysAllocStringByteLen(LPCSTR psz, UINT len) {
     // Header word, the bytes, and two zero bytes so the result is also a terminated LPCWSTR.
     unsigned char* block = static_cast<unsigned char*>(std::malloc(sizeof(DWORD) + (size_t)len + 2));
-    if (!block)
-        return NULL;
+    if (!block) return NULL;
     DWORD bytes = len;
     std::memcpy(block, &bytes, sizeof(DWORD));
     if (psz)
@@ -164,29 +167,26 @@ inline BSTR WINAPI SysAllocStringLen(const OLECHAR* pch, UINT cch) {
     return SysAllocStringByteLen(reinterpret_cast<LPCSTR>(pch), cch * (UINT)sizeof(OLECHAR));
 }
 inline BSTR WINAPI SysAllocString(const OLECHAR* psz) {
-    if (!psz)
-        return NULL;
+    if (!psz) return NULL;
     UINT n = 0;
-    while (psz[n])
-        ++n;
+    while (psz[n]) ++n;
     return SysAllocStringLen(psz, n);
 }
 inline void WINAPI SysFreeString(BSTR bstr) {
-    if (bstr)
-        std::free(reinterpret_cast<unsigned char*>(bstr) - sizeof(DWORD));
+    if (bstr) std::free(reinterpret_cast<unsigned char*>(bstr) - sizeof(DWORD));
 }
 inline UINT WINAPI SysStringByteLen(BSTR bstr) {
-    if (!bstr)
-        return 0;
+    if (!bstr) return 0;
     DWORD bytes;
     std::memcpy(&bytes, reinterpret_cast<unsigned char*>(bstr) - sizeof(DWORD), sizeof(DWORD));
     return bytes;
 }
-inline UINT WINAPI SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / (UINT)sizeof(OLECHAR); }
+inline UINT WINAPI SysStringLen(BSTR bstr) {
+    return SysStringByteLen(bstr) / (UINT)sizeof(OLECHAR);
+}
 inline int WINAPI SysReAllocString(BSTR* pbstr, const OLECHAR* psz) {
     BSTR fresh = SysAllocString(psz);
-    if (psz && !fresh)
-        return FALSE;
+    if (psz && !fresh) return FALSE;
     SysFreeString(*pbstr);
     *pbstr = fresh;
     return TRUE;
@@ -197,23 +197,18 @@ inline void WINAPI VariantInit(VARIANTARG* pvarg) {
     pvarg->vt = VT_EMPTY;
 }
 inline HRESULT WINAPI VariantClear(VARIANTARG* pvarg) {
-    if (!pvarg)
-        return E_INVALIDARG;
-    if (pvarg->vt == VT_BSTR)
-        SysFreeString(pvarg->bstrVal);
+    if (!pvarg) return E_INVALIDARG;
+    if (pvarg->vt == VT_BSTR) SysFreeString(pvarg->bstrVal);
     VariantInit(pvarg);
     return S_OK;
 }
 inline HRESULT WINAPI VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
-    if (!pvargDest || !pvargSrc)
-        return E_INVALIDARG;
-    if (pvargDest == pvargSrc)
-        return S_OK;
+    if (!pvargDest || !pvargSrc) return E_INVALIDARG;
+    if (pvargDest == pvargSrc) return S_OK;
     VARIANT copy = *pvargSrc;
     if (pvargSrc->vt == VT_BSTR && pvargSrc->bstrVal) {
         copy.bstrVal = SysAllocStringLen(pvargSrc->bstrVal, SysStringLen(pvargSrc->bstrVal));
-        if (!copy.bstrVal)
-            return E_OUTOFMEMORY;
+        if (!copy.bstrVal) return E_OUTOFMEMORY;
     }
     VariantClear(pvargDest);
     *pvargDest = copy;
@@ -235,8 +230,8 @@ struct W32CONTROLINIT {
 
 struct W32DISPATCHPARAMS {
     DISPID dispid;
-    WORD wFlags;          // DISPATCH_METHOD, DISPATCH_PROPERTYGET, ...
-    VARIANT* rgvarg;      // the arguments in call order (first argument first)
+    WORD wFlags;      // DISPATCH_METHOD, DISPATCH_PROPERTYGET, ...
+    VARIANT* rgvarg;  // the arguments in call order (first argument first)
     UINT cArgs;
     VARIANT* pvarResult;  // NULL when the caller wants no result
     HRESULT hr;           // set by the control

@@ -48,7 +48,9 @@ public:
 };
 
 // NULL-tolerant handle access for the framework's own code.
-inline HGDIOBJ AfxSafeHandle(const CGdiObject* p) { return p ? p->m_hObject : NULL; }
+inline HGDIOBJ AfxSafeHandle(const CGdiObject* p) {
+    return p ? p->m_hObject : NULL;
+}
 
 class CPen : public CGdiObject {
     DECLARE_DYNAMIC(CPen)
@@ -56,7 +58,9 @@ public:
     CPen() = default;
     CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, nWidth, crColor); }
     static CPen* PASCAL FromHandle(HPEN hPen);
-    BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor) { return Attach(::CreatePen(nPenStyle, nWidth, crColor)); }
+    BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor) {
+        return Attach(::CreatePen(nPenStyle, nWidth, crColor));
+    }
     BOOL CreatePenIndirect(LPLOGPEN lpLogPen) { return Attach(::CreatePenIndirect(lpLogPen)); }
     operator HPEN() const { return (HPEN)GetSafeHandle(); }
     int GetLogPen(LOGPEN* pLogPen) { return GetObject(sizeof(LOGPEN), pLogPen); }
@@ -118,14 +122,19 @@ public:
     static CRgn* PASCAL FromHandle(HRGN hRgn);
     BOOL CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
     BOOL CreateRectRgnIndirect(LPCRECT lpRect) { return Attach(::CreateRectRgnIndirect(lpRect)); }
-    BOOL CreateEllipticRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateEllipticRgn(x1, y1, x2, y2)); }
+    BOOL CreateEllipticRgn(int x1, int y1, int x2, int y2) {
+        return Attach(::CreateEllipticRgn(x1, y1, x2, y2));
+    }
     BOOL CreateRoundRectRgn(int x1, int y1, int x2, int y2, int x3, int y3) {
         return Attach(::CreateRoundRectRgn(x1, y1, x2, y2, x3, y3));
     }
     int CombineRgn(CRgn* pRgn1, CRgn* pRgn2, int nCombineMode) {
-        return ::CombineRgn((HRGN)m_hObject, (HRGN)AfxSafeHandle(pRgn1), (HRGN)AfxSafeHandle(pRgn2), nCombineMode);
+        return ::CombineRgn((HRGN)m_hObject, (HRGN)AfxSafeHandle(pRgn1), (HRGN)AfxSafeHandle(pRgn2),
+                            nCombineMode);
     }
-    int CopyRgn(CRgn* pRgnSrc) { return ::CombineRgn((HRGN)m_hObject, (HRGN)AfxSafeHandle(pRgnSrc), NULL, RGN_COPY); }
+    int CopyRgn(CRgn* pRgnSrc) {
+        return ::CombineRgn((HRGN)m_hObject, (HRGN)AfxSafeHandle(pRgnSrc), NULL, RGN_COPY);
+    }
     void SetRectRgn(int x1, int y1, int x2, int y2) { ::SetRectRgn((HRGN)m_hObject, x1, y1, x2, y2); }
     int OffsetRgn(int x, int y) { return ::OffsetRgn((HRGN)m_hObject, x, y); }
     int GetRgnBox(LPRECT lpRect) const { return ::GetRgnBox((HRGN)m_hObject, lpRect); }
@@ -175,9 +184,13 @@ public:
     HGDIOBJ SelectObject(HGDIOBJ hObject) { return ::SelectObject(m_hDC, hObject); }
     CGdiObject* SelectStockObject(int nIndex);
     CPen* GetCurrentPen() const { return CPen::FromHandle((HPEN)::GetCurrentObject(m_hDC, OBJ_PEN)); }
-    CBrush* GetCurrentBrush() const { return CBrush::FromHandle((HBRUSH)::GetCurrentObject(m_hDC, OBJ_BRUSH)); }
+    CBrush* GetCurrentBrush() const {
+        return CBrush::FromHandle((HBRUSH)::GetCurrentObject(m_hDC, OBJ_BRUSH));
+    }
     CFont* GetCurrentFont() const { return CFont::FromHandle((HFONT)::GetCurrentObject(m_hDC, OBJ_FONT)); }
-    CBitmap* GetCurrentBitmap() const { return CBitmap::FromHandle((HBITMAP)::GetCurrentObject(m_hDC, OBJ_BITMAP)); }
+    CBitmap* GetCurrentBitmap() const {
+        return CBitmap::FromHandle((HBITMAP)::GetCurrentObject(m_hDC, OBJ_BITMAP));
+    }
 
     // Attributes.
     COLORREF SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
@@ -190,47 +203,93 @@ public:
     int GetROP2() const { return ::GetROP2(m_hAttribDC); }
     UINT SetTextAlign(UINT nFlags) { return ::SetTextAlign(m_hDC, nFlags); }
     int SetStretchBltMode(int nStretchMode) { return ::SetStretchBltMode(m_hDC, nStretchMode); }
-    CPoint SetViewportOrg(int x, int y) { CPoint pt; ::SetViewportOrgEx(m_hDC, x, y, &pt); return pt; }
-    CPoint GetViewportOrg() const { CPoint pt; ::GetViewportOrgEx(m_hAttribDC, &pt); return pt; }
-    CPoint SetWindowOrg(int x, int y) { CPoint pt; ::SetWindowOrgEx(m_hDC, x, y, &pt); return pt; }
-    CPoint OffsetViewportOrg(int nWidth, int nHeight) { CPoint pt; ::OffsetViewportOrgEx(m_hDC, nWidth, nHeight, &pt); return pt; }
-    CPoint SetBrushOrg(int x, int y) { CPoint pt; ::SetBrushOrgEx(m_hDC, x, y, &pt); return pt; }
+    CPoint SetViewportOrg(int x, int y) {
+        CPoint pt;
+        ::SetViewportOrgEx(m_hDC, x, y, &pt);
+        return pt;
+    }
+    CPoint GetViewportOrg() const {
+        CPoint pt;
+        ::GetViewportOrgEx(m_hAttribDC, &pt);
+        return pt;
+    }
+    CPoint SetWindowOrg(int x, int y) {
+        CPoint pt;
+        ::SetWindowOrgEx(m_hDC, x, y, &pt);
+        return pt;
+    }
+    CPoint OffsetViewportOrg(int nWidth, int nHeight) {
+        CPoint pt;
+        ::OffsetViewportOrgEx(m_hDC, nWidth, nHeight, &pt);
+        return pt;
+    }
+    CPoint SetBrushOrg(int x, int y) {
+        CPoint pt;
+        ::SetBrushOrgEx(m_hDC, x, y, &pt);
+        return pt;
+    }
     void DPtoLP(LPPOINT lpPoints, int nCount = 1) const { ::DPtoLP(m_hAttribDC, lpPoints, nCount); }
     void LPtoDP(LPPOINT lpPoints, int nCount = 1) const { ::LPtoDP(m_hAttribDC, lpPoints, nCount); }
 
     // Clipping.
-    int IntersectClipRect(int x1, int y1, int x2, int y2) { return ::IntersectClipRect(m_hDC, x1, y1, x2, y2); }
-    int IntersectClipRect(LPCRECT lpRect) { return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    int IntersectClipRect(int x1, int y1, int x2, int y2) {
+        return ::IntersectClipRect(m_hDC, x1, y1, x2, y2);
+    }
+    int IntersectClipRect(LPCRECT lpRect) {
+        return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    }
     int ExcludeClipRect(int x1, int y1, int x2, int y2) { return ::ExcludeClipRect(m_hDC, x1, y1, x2, y2); }
-    int ExcludeClipRect(LPCRECT lpRect) { return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    int ExcludeClipRect(LPCRECT lpRect) {
+        return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    }
     int SelectClipRgn(CRgn* pRgn) { return ::SelectClipRgn(m_hDC, (HRGN)AfxSafeHandle(pRgn)); }
-    int SelectClipRgn(CRgn* pRgn, int nMode) { return ::ExtSelectClipRgn(m_hDC, (HRGN)AfxSafeHandle(pRgn), nMode); }
+    int SelectClipRgn(CRgn* pRgn, int nMode) {
+        return ::ExtSelectClipRgn(m_hDC, (HRGN)AfxSafeHandle(pRgn), nMode);
+    }
     int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
     BOOL PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
     BOOL RectVisible(LPCRECT lpRect) const { return ::RectVisible(m_hDC, lpRect); }
 
     // Lines and shapes.
-    CPoint MoveTo(int x, int y) { CPoint pt; ::MoveToEx(m_hDC, x, y, &pt); return pt; }
+    CPoint MoveTo(int x, int y) {
+        CPoint pt;
+        ::MoveToEx(m_hDC, x, y, &pt);
+        return pt;
+    }
     CPoint MoveTo(POINT point) { return MoveTo(point.x, point.y); }
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
     BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
-    CPoint GetCurrentPosition() const { CPoint pt; ::GetCurrentPositionEx(m_hAttribDC, &pt); return pt; }
+    CPoint GetCurrentPosition() const {
+        CPoint pt;
+        ::GetCurrentPositionEx(m_hAttribDC, &pt);
+        return pt;
+    }
     BOOL Polyline(const POINT* lpPoints, int nCount) { return ::Polyline(m_hDC, lpPoints, nCount); }
     BOOL Polygon(const POINT* lpPoints, int nCount) { return ::Polygon(m_hDC, lpPoints, nCount); }
     BOOL Rectangle(int x1, int y1, int x2, int y2) { return ::Rectangle(m_hDC, x1, y1, x2, y2); }
-    BOOL Rectangle(LPCRECT lpRect) { return Rectangle(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
-    BOOL RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) { return ::RoundRect(m_hDC, x1, y1, x2, y2, x3, y3); }
+    BOOL Rectangle(LPCRECT lpRect) {
+        return Rectangle(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    }
+    BOOL RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
+        return ::RoundRect(m_hDC, x1, y1, x2, y2, x3, y3);
+    }
     BOOL RoundRect(LPCRECT lpRect, POINT point) {
         return RoundRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, point.x, point.y);
     }
     BOOL Ellipse(int x1, int y1, int x2, int y2) { return ::Ellipse(m_hDC, x1, y1, x2, y2); }
     BOOL Ellipse(LPCRECT lpRect) { return Ellipse(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
-    void FillRect(LPCRECT lpRect, CBrush* pBrush) { ::FillRect(m_hDC, lpRect, (HBRUSH)AfxSafeHandle(pBrush)); }
-    void FrameRect(LPCRECT lpRect, CBrush* pBrush) { ::FrameRect(m_hDC, lpRect, (HBRUSH)AfxSafeHandle(pBrush)); }
+    void FillRect(LPCRECT lpRect, CBrush* pBrush) {
+        ::FillRect(m_hDC, lpRect, (HBRUSH)AfxSafeHandle(pBrush));
+    }
+    void FrameRect(LPCRECT lpRect, CBrush* pBrush) {
+        ::FrameRect(m_hDC, lpRect, (HBRUSH)AfxSafeHandle(pBrush));
+    }
     void InvertRect(LPCRECT lpRect) { ::InvertRect(m_hDC, lpRect); }
     void DrawFocusRect(LPCRECT lpRect) { ::DrawFocusRect(m_hDC, lpRect); }
     BOOL DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) { return ::DrawEdge(m_hDC, lpRect, nEdge, nFlags); }
-    BOOL FillRgn(CRgn* pRgn, CBrush* pBrush) { return ::FillRgn(m_hDC, (HRGN)AfxSafeHandle(pRgn), (HBRUSH)AfxSafeHandle(pBrush)); }
+    BOOL FillRgn(CRgn* pRgn, CBrush* pBrush) {
+        return ::FillRgn(m_hDC, (HRGN)AfxSafeHandle(pRgn), (HBRUSH)AfxSafeHandle(pBrush));
+    }
     BOOL PaintRgn(CRgn* pRgn) { return ::PaintRgn(m_hDC, (HRGN)AfxSafeHandle(pRgn)); }
     // Fills with a colour through ExtTextOut(ETO_OPAQUE); leaves the background colour set to it.
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
@@ -246,21 +305,27 @@ public:
     BOOL SetPixelV(POINT point, COLORREF crColor) { return SetPixelV(point.x, point.y, crColor); }
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
     COLORREF GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
-    BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) { return ::PatBlt(m_hDC, x, y, nWidth, nHeight, dwRop); }
+    BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {
+        return ::PatBlt(m_hDC, x, y, nWidth, nHeight, dwRop);
+    }
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop) {
         return ::BitBlt(m_hDC, x, y, nWidth, nHeight, AfxSafeHdc(pSrcDC), xSrc, ySrc, dwRop);
     }
     BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
                     int nSrcHeight, DWORD dwRop) {
-        return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, AfxSafeHdc(pSrcDC), xSrc, ySrc, nSrcWidth, nSrcHeight, dwRop);
+        return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, AfxSafeHdc(pSrcDC), xSrc, ySrc, nSrcWidth,
+                            nSrcHeight, dwRop);
     }
     BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
     BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
 
     // Text.
-    BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount) { return ::TextOutA(m_hDC, x, y, lpszString, nCount); }
+    BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
+        return ::TextOutA(m_hDC, x, y, lpszString, nCount);
+    }
     BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
-    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount, LPINT lpDxWidths) {
+    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount,
+                    LPINT lpDxWidths) {
         return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
     }
     BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, LPINT lpDxWidths) {
@@ -269,7 +334,9 @@ public:
     int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
         return ::DrawTextA(m_hDC, lpszString, nCount, lpRect, nFormat);
     }
-    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) { return DrawText(str, str.GetLength(), lpRect, nFormat); }
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat) {
+        return DrawText(str, str.GetLength(), lpRect, nFormat);
+    }
     CSize GetTextExtent(LPCTSTR lpszString, int nCount) const {
         CSize size;
         ::GetTextExtentPoint32A(m_hAttribDC, lpszString, nCount, &size);
@@ -277,13 +344,20 @@ public:
     }
     CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
     BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const { return ::GetTextMetricsA(m_hAttribDC, lpMetrics); }
-    int GetTextFace(int nCount, LPTSTR lpszFacename) const { return ::GetTextFaceA(m_hAttribDC, nCount, lpszFacename); }
+    int GetTextFace(int nCount, LPTSTR lpszFacename) const {
+        return ::GetTextFaceA(m_hAttribDC, nCount, lpszFacename);
+    }
 
 protected:
-    void SetHandles(HDC hDC) { m_hDC = hDC; m_hAttribDC = hDC; }
+    void SetHandles(HDC hDC) {
+        m_hDC = hDC;
+        m_hAttribDC = hDC;
+    }
 };
 
-inline HDC AfxSafeHdc(const CDC* p) { return p ? p->m_hDC : NULL; }
+inline HDC AfxSafeHdc(const CDC* p) {
+    return p ? p->m_hDC : NULL;
+}
 
 class CPaintDC : public CDC {
     DECLARE_DYNAMIC(CPaintDC)

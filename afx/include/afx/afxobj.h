@@ -36,26 +36,30 @@ struct AFX_CLASSINIT {
 
 #define RUNTIME_CLASS(class_name) (const_cast<CRuntimeClass*>(&class_name::class##class_name))
 
-#define DECLARE_DYNAMIC(class_name)                  \
-public:                                              \
-    static const CRuntimeClass class##class_name;    \
+#define DECLARE_DYNAMIC(class_name)               \
+public:                                           \
+    static const CRuntimeClass class##class_name; \
     CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
     DECLARE_DYNAMIC(class_name)       \
     static CObject* PASCAL CreateObject();
 
-#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                         \
-    const CRuntimeClass class_name::class##class_name = {#class_name, (int)sizeof(class class_name),  \
+#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                               \
+    const CRuntimeClass class_name::class##class_name = {#class_name, (int)sizeof(class class_name),       \
                                                          wSchema, pfnNew, RUNTIME_CLASS(base_class_name)}; \
-    static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                          \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+    static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                              \
+    CRuntimeClass* class_name::GetRuntimeClass() const {                                                   \
+        return RUNTIME_CLASS(class_name);                                                                  \
+    }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, NULL)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                           \
-    CObject* PASCAL class_name::CreateObject() { return new class_name; }          \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
+    CObject* PASCAL class_name::CreateObject() {         \
+        return new class_name;                           \
+    }                                                    \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
 class CObject {
@@ -104,7 +108,8 @@ class CMemoryException : public CSimpleException {
     DECLARE_DYNAMIC(CMemoryException)
 public:
     CMemoryException();
-    explicit CMemoryException(BOOL bAutoDelete, UINT nResourceID) : CSimpleException(bAutoDelete, nResourceID) {}
+    explicit CMemoryException(BOOL bAutoDelete, UINT nResourceID)
+        : CSimpleException(bAutoDelete, nResourceID) {}
 };
 
 class CNotSupportedException : public CSimpleException {
@@ -152,23 +157,26 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_MESSAGE_MAP()                        \
-protected:                                           \
+#define DECLARE_MESSAGE_MAP()                            \
+protected:                                               \
     static const AFX_MSGMAP* PASCAL GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                            \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }     \
-    const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() {                              \
-        typedef theClass ThisClass;                                                       \
-        typedef baseClass TheBaseClass;                                                   \
-        (void)sizeof(ThisClass*);                                                         \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)               \
+    const AFX_MSGMAP* theClass::GetMessageMap() const {      \
+        return GetThisMessageMap();                          \
+    }                                                        \
+    const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() { \
+        typedef theClass ThisClass;                          \
+        typedef baseClass TheBaseClass;                      \
+        (void)sizeof(ThisClass*);                            \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                         \
-    {0, 0, 0, 0, NULL}};                                                          \
+#define END_MESSAGE_MAP()                                                                         \
+    { 0, 0, 0, 0, NULL }                                                                          \
+    }                                                                                             \
+    ;                                                                                             \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-    return &messageMap;                                                           \
+    return &messageMap;                                                                           \
     }
 
 class CCmdTarget : public CObject {

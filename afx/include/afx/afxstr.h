@@ -6,8 +6,8 @@
 // ASCII letters, leaving every multibyte character as it is.
 #pragma once
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <cstdarg>
 #include <string>
@@ -54,9 +54,18 @@ public:
     operator LPCTSTR() const { return m_str.c_str(); }
     const std::string& str() const { return m_str; }
 
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-    CString& operator+=(LPCTSTR psz) { if (psz) m_str += psz; return *this; }
-    CString& operator+=(TCHAR ch) { m_str += ch; return *this; }
+    CString& operator+=(const CString& s) {
+        m_str += s.m_str;
+        return *this;
+    }
+    CString& operator+=(LPCTSTR psz) {
+        if (psz) m_str += psz;
+        return *this;
+    }
+    CString& operator+=(TCHAR ch) {
+        m_str += ch;
+        return *this;
+    }
     friend CString operator+(const CString& a, const CString& b);
     friend CString operator+(const CString& a, LPCTSTR b);
     friend CString operator+(LPCTSTR a, const CString& b);
@@ -135,18 +144,42 @@ private:
     std::string m_str;
 };
 
-inline bool operator==(const CString& a, const CString& b) { return a.Compare(b) == 0; }
-inline bool operator==(const CString& a, LPCTSTR b) { return a.Compare(b) == 0; }
-inline bool operator==(LPCTSTR a, const CString& b) { return b.Compare(a) == 0; }
-inline bool operator!=(const CString& a, const CString& b) { return a.Compare(b) != 0; }
-inline bool operator!=(const CString& a, LPCTSTR b) { return a.Compare(b) != 0; }
-inline bool operator!=(LPCTSTR a, const CString& b) { return b.Compare(a) != 0; }
-inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-inline bool operator<(const CString& a, LPCTSTR b) { return a.Compare(b) < 0; }
-inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-inline bool operator>(const CString& a, LPCTSTR b) { return a.Compare(b) > 0; }
-inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+inline bool operator==(const CString& a, const CString& b) {
+    return a.Compare(b) == 0;
+}
+inline bool operator==(const CString& a, LPCTSTR b) {
+    return a.Compare(b) == 0;
+}
+inline bool operator==(LPCTSTR a, const CString& b) {
+    return b.Compare(a) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b) {
+    return a.Compare(b) != 0;
+}
+inline bool operator!=(const CString& a, LPCTSTR b) {
+    return a.Compare(b) != 0;
+}
+inline bool operator!=(LPCTSTR a, const CString& b) {
+    return b.Compare(a) != 0;
+}
+inline bool operator<(const CString& a, const CString& b) {
+    return a.Compare(b) < 0;
+}
+inline bool operator<(const CString& a, LPCTSTR b) {
+    return a.Compare(b) < 0;
+}
+inline bool operator>(const CString& a, const CString& b) {
+    return a.Compare(b) > 0;
+}
+inline bool operator>(const CString& a, LPCTSTR b) {
+    return a.Compare(b) > 0;
+}
+inline bool operator<=(const CString& a, const CString& b) {
+    return a.Compare(b) <= 0;
+}
+inline bool operator>=(const CString& a, const CString& b) {
+    return a.Compare(b) >= 0;
+}
 
 // Loads string nID: the resource module first, then the framework's own strings. Returns the
 // length copied (0 when the string exists nowhere), as LoadString does.

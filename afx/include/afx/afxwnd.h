@@ -89,8 +89,8 @@ public:
                         CWnd* pParentWnd, UINT nID, void* pContext = NULL);
     BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                   int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = NULL);
-    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID, LPVOID lpParam = NULL);
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                  const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = NULL);
     virtual BOOL DestroyWindow();
     virtual void PostNcDestroy() {}
 
@@ -98,12 +98,15 @@ public:
     BOOL CreateControl(LPCTSTR pszClass, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
                        CWnd* pParentWnd, UINT nID, void* pPersist = NULL, BOOL bStorage = FALSE,
                        BSTR bstrLicKey = NULL);
-    BOOL CreateControl(REFCLSID clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                       UINT nID, void* pPersist = NULL, BOOL bStorage = FALSE, BSTR bstrLicKey = NULL);
+    BOOL CreateControl(REFCLSID clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, UINT nID, void* pPersist = NULL, BOOL bStorage = FALSE,
+                       BSTR bstrLicKey = NULL);
     // Calls a method or property of the control's dispatch interface. pbParamInfo is a string of
     // VTS_* codes, one per argument that follows. Throws COleException when the call fails.
-    void AFX_CDECL InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
-    void AFX_CDECL InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const char* pszParamInfo, ...);
+    void AFX_CDECL InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
+                                const BYTE* pbParamInfo, ...);
+    void AFX_CDECL InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
+                                const char* pszParamInfo, ...);
     void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, decltype(nullptr)) {
         InvokeHelper(dwDispID, wFlags, vtRet, pvRet, "");
     }
@@ -130,8 +133,12 @@ public:
     // Window state and geometry.
     DWORD GetStyle() const { return (DWORD)::GetWindowLongA(m_hWnd, GWL_STYLE); }
     DWORD GetExStyle() const { return (DWORD)::GetWindowLongA(m_hWnd, GWL_EXSTYLE); }
-    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0) { return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags); }
-    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0) { return ModifyStyleEx(m_hWnd, dwRemove, dwAdd, nFlags); }
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0) {
+        return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags);
+    }
+    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0) {
+        return ModifyStyleEx(m_hWnd, dwRemove, dwAdd, nFlags);
+    }
     static BOOL PASCAL ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags);
     static BOOL PASCAL ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags);
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
@@ -144,7 +151,8 @@ public:
         ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
     }
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE) {
-        MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+        MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
+                   bRepaint);
     }
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
         return ::SetWindowPos(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : NULL, x, y, cx, cy, nFlags);
@@ -169,7 +177,9 @@ public:
     // Painting.
     void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, NULL, bErase); }
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
-    void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE) { ::InvalidateRgn(m_hWnd, (HRGN)AfxSafeHandle(pRgn), bErase); }
+    void InvalidateRgn(CRgn* pRgn, BOOL bErase = TRUE) {
+        ::InvalidateRgn(m_hWnd, (HRGN)AfxSafeHandle(pRgn), bErase);
+    }
     void ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
     BOOL RedrawWindow(LPCRECT lpRectUpdate = NULL, CRgn* prgnUpdate = NULL,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE) {
@@ -186,7 +196,9 @@ public:
 
     // Text and fonts.
     void SetWindowText(LPCTSTR lpszString) { ::SetWindowTextA(m_hWnd, lpszString); }
-    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const { return ::GetWindowTextA(m_hWnd, lpszStringBuf, nMaxCount); }
+    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
+        return ::GetWindowTextA(m_hWnd, lpszStringBuf, nMaxCount);
+    }
     void GetWindowText(CString& rString) const;
     int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE) {
@@ -196,11 +208,15 @@ public:
     HICON SetIcon(HICON hIcon, BOOL bBigIcon) {
         return (HICON)::SendMessageA(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, (LPARAM)hIcon);
     }
-    HICON GetIcon(BOOL bBigIcon) const { return (HICON)::SendMessageA(m_hWnd, WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL, 0); }
+    HICON GetIcon(BOOL bBigIcon) const {
+        return (HICON)::SendMessageA(m_hWnd, WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL, 0);
+    }
 
     // Relations.
     CWnd* GetParent() const { return CWnd::FromHandle(::GetParent(m_hWnd)); }
-    CWnd* SetParent(CWnd* pWndNewParent) { return CWnd::FromHandle(::SetParent(m_hWnd, AfxSafeHwnd(pWndNewParent))); }
+    CWnd* SetParent(CWnd* pWndNewParent) {
+        return CWnd::FromHandle(::SetParent(m_hWnd, AfxSafeHwnd(pWndNewParent)));
+    }
     CWnd* GetOwner() const { return CWnd::FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
     CWnd* GetTopLevelParent() const;
     CWnd* GetWindow(UINT nCmd) const { return CWnd::FromHandle(::GetWindow(m_hWnd, nCmd)); }
@@ -209,11 +225,15 @@ public:
     int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
     int SetDlgCtrlID(int nID) { return (int)::SetWindowLongPtrA(m_hWnd, GWLP_ID, nID); }
     BOOL IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, AfxSafeHwnd(pWnd)); }
-    void SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetWindowTextA(::GetDlgItem(m_hWnd, nID), lpszString); }
+    void SetDlgItemText(int nID, LPCTSTR lpszString) {
+        ::SetWindowTextA(::GetDlgItem(m_hWnd, nID), lpszString);
+    }
     int GetDlgItemText(int nID, CString& rString) const;
     void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
     UINT GetDlgItemInt(int nID, BOOL* lpTrans = NULL, BOOL bSigned = TRUE) const;
-    void CheckDlgButton(int nIDButton, UINT nCheck) { ::SendMessageA(::GetDlgItem(m_hWnd, nIDButton), BM_SETCHECK, nCheck, 0); }
+    void CheckDlgButton(int nIDButton, UINT nCheck) {
+        ::SendMessageA(::GetDlgItem(m_hWnd, nIDButton), BM_SETCHECK, nCheck, 0);
+    }
     UINT IsDlgButtonChecked(int nIDButton) const {
         return (UINT)::SendMessageA(::GetDlgItem(m_hWnd, nIDButton), BM_GETCHECK, 0, 0);
     }
@@ -239,7 +259,8 @@ public:
     static CWnd* PASCAL GetForegroundWindow() { return CWnd::FromHandle(::GetForegroundWindow()); }
     static CWnd* PASCAL GetDesktopWindow() { return CWnd::FromHandle(::GetDesktopWindow()); }
     static CWnd* PASCAL WindowFromPoint(POINT point) { return CWnd::FromHandle(::WindowFromPoint(point)); }
-    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD) = NULL) {
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse,
+                      void(CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD) = NULL) {
         return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
     }
     BOOL KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
@@ -320,37 +341,43 @@ protected:
     friend class CWinThread;
 };
 
-inline HWND AfxSafeHwnd(const CWnd* p) { return p ? p->m_hWnd : NULL; }
+inline HWND AfxSafeHwnd(const CWnd* p) {
+    return p ? p->m_hWnd : NULL;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Message-map entries. Every macro binds its handler through a member pointer of the documented
 // signature; an entry naming a handler of any other signature fails to compile.
 
-#define AFX_MSG_THUNK(...)                                                                          \
-    [](CCmdTarget* pTarget, const AFX_MSGMAP_ENTRY* pEntry, WPARAM wParam, LPARAM lParam,           \
-       LRESULT* pResult) -> BOOL {                                                                  \
-        ThisClass* pThis = static_cast<ThisClass*>(pTarget);                                        \
-        (void)pThis; (void)pEntry; (void)wParam; (void)lParam; (void)pResult;                       \
-        __VA_ARGS__                                                                                 \
+#define AFX_MSG_THUNK(...)                                                                \
+    [](CCmdTarget* pTarget, const AFX_MSGMAP_ENTRY* pEntry, WPARAM wParam, LPARAM lParam, \
+       LRESULT* pResult) -> BOOL {                                                        \
+        ThisClass* pThis = static_cast<ThisClass*>(pTarget);                              \
+        (void)pThis;                                                                      \
+        (void)pEntry;                                                                     \
+        (void)wParam;                                                                     \
+        (void)lParam;                                                                     \
+        (void)pResult;                                                                    \
+        __VA_ARGS__                                                                       \
     }
 
 #define AFX_WM_ENTRY(msg, ...) {msg, 0, 0, 0, AFX_MSG_THUNK(__VA_ARGS__)},
 
 #define AFX_WM_VOID(msg, fn) \
     AFX_WM_ENTRY(msg, void (ThisClass::*pfn)() = &ThisClass::fn; (pThis->*pfn)(); *pResult = 0; return TRUE;)
-#define AFX_WM_MOUSE(msg, fn)                                                                      \
-    AFX_WM_ENTRY(msg, void (ThisClass::*pfn)(UINT, CPoint) = &ThisClass::fn;                       \
+#define AFX_WM_MOUSE(msg, fn)                                                                     \
+    AFX_WM_ENTRY(msg, void (ThisClass::*pfn)(UINT, CPoint) = &ThisClass::fn;                      \
                  (pThis->*pfn)((UINT)wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); \
                  *pResult = 0; return TRUE;)
-#define AFX_WM_KEY(msg, fn)                                                                        \
-    AFX_WM_ENTRY(msg, void (ThisClass::*pfn)(UINT, UINT, UINT) = &ThisClass::fn;                   \
+#define AFX_WM_KEY(msg, fn)                                                      \
+    AFX_WM_ENTRY(msg, void (ThisClass::*pfn)(UINT, UINT, UINT) = &ThisClass::fn; \
                  (pThis->*pfn)((UINT)wParam, LOWORD(lParam), HIWORD(lParam)); *pResult = 0; return TRUE;)
 
-#define ON_WM_CREATE()                                                                                \
-    AFX_WM_ENTRY(WM_CREATE, int (ThisClass::*pfn)(LPCREATESTRUCT) = &ThisClass::OnCreate;             \
+#define ON_WM_CREATE()                                                                    \
+    AFX_WM_ENTRY(WM_CREATE, int (ThisClass::*pfn)(LPCREATESTRUCT) = &ThisClass::OnCreate; \
                  *pResult = (LRESULT)(pThis->*pfn)((LPCREATESTRUCT)lParam); return TRUE;)
-#define ON_WM_NCCREATE()                                                                              \
-    AFX_WM_ENTRY(WM_NCCREATE, BOOL (ThisClass::*pfn)(LPCREATESTRUCT) = &ThisClass::OnNcCreate;        \
+#define ON_WM_NCCREATE()                                                                       \
+    AFX_WM_ENTRY(WM_NCCREATE, BOOL (ThisClass::*pfn)(LPCREATESTRUCT) = &ThisClass::OnNcCreate; \
                  *pResult = (LRESULT)(pThis->*pfn)((LPCREATESTRUCT)lParam); return TRUE;)
 #define ON_WM_DESTROY() AFX_WM_VOID(WM_DESTROY, OnDestroy)
 #define ON_WM_NCDESTROY() AFX_WM_VOID(WM_NCDESTROY, OnNcDestroy)
@@ -359,8 +386,8 @@ inline HWND AfxSafeHwnd(const CWnd* p) { return p ? p->m_hWnd : NULL; }
 #define ON_WM_NCPAINT() AFX_WM_VOID(WM_NCPAINT, OnNcPaint)
 #define ON_WM_CANCELMODE() AFX_WM_VOID(WM_CANCELMODE, OnCancelMode)
 #define ON_WM_SYSCOLORCHANGE() AFX_WM_VOID(WM_SYSCOLORCHANGE, OnSysColorChange)
-#define ON_WM_ERASEBKGND()                                                                            \
-    AFX_WM_ENTRY(WM_ERASEBKGND, BOOL (ThisClass::*pfn)(CDC*) = &ThisClass::OnEraseBkgnd;              \
+#define ON_WM_ERASEBKGND()                                                               \
+    AFX_WM_ENTRY(WM_ERASEBKGND, BOOL (ThisClass::*pfn)(CDC*) = &ThisClass::OnEraseBkgnd; \
                  *pResult = (pThis->*pfn)(CDC::FromHandle((HDC)wParam)); return TRUE;)
 #define ON_WM_SIZE()                                                                                  \
     AFX_WM_ENTRY(WM_SIZE, void (ThisClass::*pfn)(UINT, int, int) = &ThisClass::OnSize;                \
@@ -368,27 +395,28 @@ inline HWND AfxSafeHwnd(const CWnd* p) { return p ? p->m_hWnd : NULL; }
                  *pResult = 0; return TRUE;)
 #define ON_WM_MOVE()                                                                                  \
     AFX_WM_ENTRY(WM_MOVE, void (ThisClass::*pfn)(int, int) = &ThisClass::OnMove;                      \
-                 (pThis->*pfn)((int)(short)LOWORD(lParam), (int)(short)HIWORD(lParam)); *pResult = 0; return TRUE;)
-#define ON_WM_SHOWWINDOW()                                                                            \
-    AFX_WM_ENTRY(WM_SHOWWINDOW, void (ThisClass::*pfn)(BOOL, UINT) = &ThisClass::OnShowWindow;        \
+                 (pThis->*pfn)((int)(short)LOWORD(lParam), (int)(short)HIWORD(lParam)); *pResult = 0; \
+                 return TRUE;)
+#define ON_WM_SHOWWINDOW()                                                                     \
+    AFX_WM_ENTRY(WM_SHOWWINDOW, void (ThisClass::*pfn)(BOOL, UINT) = &ThisClass::OnShowWindow; \
                  (pThis->*pfn)((BOOL)wParam, (UINT)lParam); *pResult = 0; return TRUE;)
-#define ON_WM_TIMER()                                                                                 \
-    AFX_WM_ENTRY(WM_TIMER, void (ThisClass::*pfn)(UINT_PTR) = &ThisClass::OnTimer;                    \
+#define ON_WM_TIMER()                                                              \
+    AFX_WM_ENTRY(WM_TIMER, void (ThisClass::*pfn)(UINT_PTR) = &ThisClass::OnTimer; \
                  (pThis->*pfn)((UINT_PTR)wParam); *pResult = 0; return TRUE;)
-#define ON_WM_SYSCOMMAND()                                                                            \
-    AFX_WM_ENTRY(WM_SYSCOMMAND, void (ThisClass::*pfn)(UINT, LPARAM) = &ThisClass::OnSysCommand;      \
+#define ON_WM_SYSCOMMAND()                                                                       \
+    AFX_WM_ENTRY(WM_SYSCOMMAND, void (ThisClass::*pfn)(UINT, LPARAM) = &ThisClass::OnSysCommand; \
                  (pThis->*pfn)((UINT)wParam, lParam); *pResult = 0; return TRUE;)
-#define ON_WM_QUERYDRAGICON()                                                                         \
-    AFX_WM_ENTRY(WM_QUERYDRAGICON, HCURSOR (ThisClass::*pfn)() = &ThisClass::OnQueryDragIcon;         \
+#define ON_WM_QUERYDRAGICON()                                                                 \
+    AFX_WM_ENTRY(WM_QUERYDRAGICON, HCURSOR (ThisClass::*pfn)() = &ThisClass::OnQueryDragIcon; \
                  *pResult = (LRESULT)(pThis->*pfn)(); return TRUE;)
-#define ON_WM_NCCALCSIZE()                                                                            \
+#define ON_WM_NCCALCSIZE()                                                                                   \
     AFX_WM_ENTRY(WM_NCCALCSIZE, void (ThisClass::*pfn)(BOOL, NCCALCSIZE_PARAMS*) = &ThisClass::OnNcCalcSize; \
                  (pThis->*pfn)((BOOL)wParam, (NCCALCSIZE_PARAMS*)lParam); *pResult = 0; return TRUE;)
-#define ON_WM_NCACTIVATE()                                                                            \
-    AFX_WM_ENTRY(WM_NCACTIVATE, BOOL (ThisClass::*pfn)(BOOL) = &ThisClass::OnNcActivate;              \
+#define ON_WM_NCACTIVATE()                                                               \
+    AFX_WM_ENTRY(WM_NCACTIVATE, BOOL (ThisClass::*pfn)(BOOL) = &ThisClass::OnNcActivate; \
                  *pResult = (pThis->*pfn)((BOOL)wParam); return TRUE;)
-#define ON_WM_NCHITTEST()                                                                             \
-    AFX_WM_ENTRY(WM_NCHITTEST, LRESULT (ThisClass::*pfn)(CPoint) = &ThisClass::OnNcHitTest;           \
+#define ON_WM_NCHITTEST()                                                                   \
+    AFX_WM_ENTRY(WM_NCHITTEST, LRESULT (ThisClass::*pfn)(CPoint) = &ThisClass::OnNcHitTest; \
                  *pResult = (pThis->*pfn)(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return TRUE;)
 #define ON_WM_NCMOUSEMOVE() AFX_WM_MOUSE(WM_NCMOUSEMOVE, OnNcMouseMove)
 #define ON_WM_NCLBUTTONDOWN() AFX_WM_MOUSE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
@@ -405,68 +433,70 @@ inline HWND AfxSafeHwnd(const CWnd* p) { return p ? p->m_hWnd : NULL; }
 #define ON_WM_RBUTTONDBLCLK() AFX_WM_MOUSE(WM_RBUTTONDBLCLK, OnRButtonDblClk)
 #define ON_WM_MBUTTONDOWN() AFX_WM_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() AFX_WM_MOUSE(WM_MBUTTONUP, OnMButtonUp)
-#define ON_WM_MOUSEWHEEL()                                                                            \
+#define ON_WM_MOUSEWHEEL()                                                                              \
     AFX_WM_ENTRY(WM_MOUSEWHEEL, BOOL (ThisClass::*pfn)(UINT, short, CPoint) = &ThisClass::OnMouseWheel; \
-                 *pResult = (pThis->*pfn)(LOWORD(wParam), (short)HIWORD(wParam),                      \
-                                          CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));         \
+                 *pResult = (pThis->*pfn)(LOWORD(wParam), (short)HIWORD(wParam),                        \
+                                          CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));          \
                  return TRUE;)
-#define ON_WM_SETCURSOR()                                                                             \
-    AFX_WM_ENTRY(WM_SETCURSOR, BOOL (ThisClass::*pfn)(CWnd*, UINT, UINT) = &ThisClass::OnSetCursor;   \
+#define ON_WM_SETCURSOR()                                                                                  \
+    AFX_WM_ENTRY(WM_SETCURSOR, BOOL (ThisClass::*pfn)(CWnd*, UINT, UINT) = &ThisClass::OnSetCursor;        \
                  *pResult = (pThis->*pfn)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam)); \
                  return TRUE;)
-#define ON_WM_MOUSEACTIVATE()                                                                         \
+#define ON_WM_MOUSEACTIVATE()                                                                              \
     AFX_WM_ENTRY(WM_MOUSEACTIVATE, int (ThisClass::*pfn)(CWnd*, UINT, UINT) = &ThisClass::OnMouseActivate; \
                  *pResult = (pThis->*pfn)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam)); \
                  return TRUE;)
-#define ON_WM_SETFOCUS()                                                                              \
-    AFX_WM_ENTRY(WM_SETFOCUS, void (ThisClass::*pfn)(CWnd*) = &ThisClass::OnSetFocus;                 \
+#define ON_WM_SETFOCUS()                                                              \
+    AFX_WM_ENTRY(WM_SETFOCUS, void (ThisClass::*pfn)(CWnd*) = &ThisClass::OnSetFocus; \
                  (pThis->*pfn)(CWnd::FromHandle((HWND)wParam)); *pResult = 0; return TRUE;)
-#define ON_WM_KILLFOCUS()                                                                             \
-    AFX_WM_ENTRY(WM_KILLFOCUS, void (ThisClass::*pfn)(CWnd*) = &ThisClass::OnKillFocus;               \
+#define ON_WM_KILLFOCUS()                                                               \
+    AFX_WM_ENTRY(WM_KILLFOCUS, void (ThisClass::*pfn)(CWnd*) = &ThisClass::OnKillFocus; \
                  (pThis->*pfn)(CWnd::FromHandle((HWND)wParam)); *pResult = 0; return TRUE;)
-#define ON_WM_CAPTURECHANGED()                                                                        \
-    AFX_WM_ENTRY(WM_CAPTURECHANGED, void (ThisClass::*pfn)(CWnd*) = &ThisClass::OnCaptureChanged;     \
+#define ON_WM_CAPTURECHANGED()                                                                    \
+    AFX_WM_ENTRY(WM_CAPTURECHANGED, void (ThisClass::*pfn)(CWnd*) = &ThisClass::OnCaptureChanged; \
                  (pThis->*pfn)(CWnd::FromHandle((HWND)lParam)); *pResult = 0; return TRUE;)
 #define ON_WM_ACTIVATE()                                                                              \
     AFX_WM_ENTRY(WM_ACTIVATE, void (ThisClass::*pfn)(UINT, CWnd*, BOOL) = &ThisClass::OnActivate;     \
-                 (pThis->*pfn)(LOWORD(wParam), CWnd::FromHandle((HWND)lParam), (BOOL)HIWORD(wParam));  \
+                 (pThis->*pfn)(LOWORD(wParam), CWnd::FromHandle((HWND)lParam), (BOOL)HIWORD(wParam)); \
                  *pResult = 0; return TRUE;)
-#define ON_WM_ENABLE()                                                                                \
-    AFX_WM_ENTRY(WM_ENABLE, void (ThisClass::*pfn)(BOOL) = &ThisClass::OnEnable;                      \
+#define ON_WM_ENABLE()                                                           \
+    AFX_WM_ENTRY(WM_ENABLE, void (ThisClass::*pfn)(BOOL) = &ThisClass::OnEnable; \
                  (pThis->*pfn)((BOOL)wParam); *pResult = 0; return TRUE;)
-#define ON_WM_CONTEXTMENU()                                                                           \
-    AFX_WM_ENTRY(WM_CONTEXTMENU, void (ThisClass::*pfn)(CWnd*, CPoint) = &ThisClass::OnContextMenu;   \
-                 (pThis->*pfn)(CWnd::FromHandle((HWND)wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); \
-                 *pResult = 0; return TRUE;)
+#define ON_WM_CONTEXTMENU()                                                                                \
+    AFX_WM_ENTRY(                                                                                          \
+        WM_CONTEXTMENU, void (ThisClass::*pfn)(CWnd*, CPoint) = &ThisClass::OnContextMenu;                 \
+        (pThis->*pfn)(CWnd::FromHandle((HWND)wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); \
+        *pResult = 0; return TRUE;)
 #define ON_WM_CHAR() AFX_WM_KEY(WM_CHAR, OnChar)
 #define ON_WM_KEYDOWN() AFX_WM_KEY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() AFX_WM_KEY(WM_KEYUP, OnKeyUp)
 #define ON_WM_SYSKEYDOWN() AFX_WM_KEY(WM_SYSKEYDOWN, OnSysKeyDown)
 #define ON_WM_SYSKEYUP() AFX_WM_KEY(WM_SYSKEYUP, OnSysKeyUp)
-#define ON_WM_GETDLGCODE()                                                                            \
-    AFX_WM_ENTRY(WM_GETDLGCODE, UINT (ThisClass::*pfn)() = &ThisClass::OnGetDlgCode;                  \
+#define ON_WM_GETDLGCODE()                                                           \
+    AFX_WM_ENTRY(WM_GETDLGCODE, UINT (ThisClass::*pfn)() = &ThisClass::OnGetDlgCode; \
                  *pResult = (LRESULT)(pThis->*pfn)(); return TRUE;)
 #define ON_WM_GETMINMAXINFO()                                                                         \
     AFX_WM_ENTRY(WM_GETMINMAXINFO, void (ThisClass::*pfn)(MINMAXINFO*) = &ThisClass::OnGetMinMaxInfo; \
                  (pThis->*pfn)((MINMAXINFO*)lParam); *pResult = 0; return TRUE;)
-#define ON_WM_WINDOWPOSCHANGING()                                                                     \
+#define ON_WM_WINDOWPOSCHANGING()                                                                            \
     AFX_WM_ENTRY(WM_WINDOWPOSCHANGING, void (ThisClass::*pfn)(WINDOWPOS*) = &ThisClass::OnWindowPosChanging; \
                  (pThis->*pfn)((WINDOWPOS*)lParam); *pResult = 0; return TRUE;)
-#define ON_WM_WINDOWPOSCHANGED()                                                                      \
+#define ON_WM_WINDOWPOSCHANGED()                                                                           \
     AFX_WM_ENTRY(WM_WINDOWPOSCHANGED, void (ThisClass::*pfn)(WINDOWPOS*) = &ThisClass::OnWindowPosChanged; \
                  (pThis->*pfn)((WINDOWPOS*)lParam); *pResult = 0; return TRUE;)
 // The seven WM_CTLCOLOR* messages.
-#define ON_WM_CTLCOLOR()                                                                              \
-    AFX_WM_ENTRY(WM_CTLCOLOR, HBRUSH (ThisClass::*pfn)(CDC*, CWnd*, UINT) = &ThisClass::OnCtlColor;   \
-                 const AFX_CTLCOLOR* pCtl = (const AFX_CTLCOLOR*)lParam;                              \
+#define ON_WM_CTLCOLOR()                                                                                     \
+    AFX_WM_ENTRY(WM_CTLCOLOR, HBRUSH (ThisClass::*pfn)(CDC*, CWnd*, UINT) = &ThisClass::OnCtlColor;          \
+                 const AFX_CTLCOLOR* pCtl = (const AFX_CTLCOLOR*)lParam;                                     \
                  *pResult = (LRESULT)(pThis->*pfn)(CDC::FromHandle(pCtl->hDC), CWnd::FromHandle(pCtl->hWnd), \
-                                                   pCtl->nCtlType);                                   \
+                                                   pCtl->nCtlType);                                          \
                  return TRUE;)
 #define ON_WM_DRAWITEM()                                                                              \
     AFX_WM_ENTRY(WM_DRAWITEM, void (ThisClass::*pfn)(int, LPDRAWITEMSTRUCT) = &ThisClass::OnDrawItem; \
                  (pThis->*pfn)((int)wParam, (LPDRAWITEMSTRUCT)lParam); *pResult = TRUE; return TRUE;)
-#define ON_WM_MEASUREITEM()                                                                           \
-    AFX_WM_ENTRY(WM_MEASUREITEM, void (ThisClass::*pfn)(int, LPMEASUREITEMSTRUCT) = &ThisClass::OnMeasureItem; \
+#define ON_WM_MEASUREITEM()                                                                    \
+    AFX_WM_ENTRY(WM_MEASUREITEM,                                                               \
+                 void (ThisClass::*pfn)(int, LPMEASUREITEMSTRUCT) = &ThisClass::OnMeasureItem; \
                  (pThis->*pfn)((int)wParam, (LPMEASUREITEMSTRUCT)lParam); *pResult = TRUE; return TRUE;)
 #define ON_WM_HSCROLL()                                                                               \
     AFX_WM_ENTRY(WM_HSCROLL, void (ThisClass::*pfn)(UINT, UINT, CScrollBar*) = &ThisClass::OnHScroll; \
@@ -478,23 +508,30 @@ inline HWND AfxSafeHwnd(const CWnd* p) { return p ? p->m_hWnd : NULL; }
                  (pThis->*pfn)(LOWORD(wParam), (UINT)(short)HIWORD(wParam),                           \
                                reinterpret_cast<CScrollBar*>(CWnd::FromHandle((HWND)lParam)));        \
                  *pResult = 0; return TRUE;)
-#define ON_WM_PARENTNOTIFY()                                                                          \
-    AFX_WM_ENTRY(WM_PARENTNOTIFY, void (ThisClass::*pfn)(UINT, LPARAM) = &ThisClass::OnParentNotify;  \
+#define ON_WM_PARENTNOTIFY()                                                                         \
+    AFX_WM_ENTRY(WM_PARENTNOTIFY, void (ThisClass::*pfn)(UINT, LPARAM) = &ThisClass::OnParentNotify; \
                  (pThis->*pfn)((UINT)wParam, lParam); *pResult = 0; return TRUE;)
 
 // Any message: LRESULT OnXxx(WPARAM, LPARAM).
-#define ON_MESSAGE(message, memberFxn)                                                                \
-    AFX_WM_ENTRY(message, LRESULT (ThisClass::*pfn)(WPARAM, LPARAM) = &ThisClass::memberFxn;          \
+#define ON_MESSAGE(message, memberFxn)                                                       \
+    AFX_WM_ENTRY(message, LRESULT (ThisClass::*pfn)(WPARAM, LPARAM) = &ThisClass::memberFxn; \
                  *pResult = (pThis->*pfn)(wParam, lParam); return TRUE;)
 
 // Commands: void OnXxx(). Routed by id and notification code (0 for menus and accelerators).
-#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                        \
-    {WM_COMMAND, (UINT)(WORD)(wNotifyCode), (UINT)(WORD)(id), (UINT)(WORD)(id),                       \
-     AFX_MSG_THUNK(void (ThisClass::*pfn)() = &ThisClass::memberFxn; (pThis->*pfn)(); return TRUE;)},
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                             \
+    {                                                                                                      \
+        WM_COMMAND, (UINT)(WORD)(wNotifyCode), (UINT)(WORD)(id), (UINT)(WORD)(id),                         \
+            AFX_MSG_THUNK(void (ThisClass::*pfn)() = &ThisClass::memberFxn; (pThis->*pfn)(); return TRUE;) \
+    }                                                                                                      \
+    ,
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(0, id, memberFxn)
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                       \
-    {WM_COMMAND, 0, (UINT)(WORD)(id), (UINT)(WORD)(idLast),                                           \
-     AFX_MSG_THUNK(void (ThisClass::*pfn)(UINT) = &ThisClass::memberFxn; (pThis->*pfn)((UINT)wParam); return TRUE;)},
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                              \
+    {                                                                                                        \
+        WM_COMMAND, 0, (UINT)(WORD)(id), (UINT)(WORD)(idLast),                                               \
+            AFX_MSG_THUNK(void (ThisClass::*pfn)(UINT) = &ThisClass::memberFxn; (pThis->*pfn)((UINT)wParam); \
+                          return TRUE;)                                                                      \
+    }                                                                                                        \
+    ,
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_BN_SETFOCUS(id, memberFxn) ON_CONTROL(BN_SETFOCUS, id, memberFxn)
@@ -511,38 +548,53 @@ inline HWND AfxSafeHwnd(const CWnd* p) { return p ? p->m_hWnd : NULL; }
 #define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
 
 // WM_NOTIFY from a child: void OnXxx(NMHDR*, LRESULT*).
-#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                         \
-    {WM_NOTIFY, (UINT)(WORD)(wNotifyCode), (UINT)(WORD)(id), (UINT)(WORD)(id),                        \
-     AFX_MSG_THUNK(void (ThisClass::*pfn)(NMHDR*, LRESULT*) = &ThisClass::memberFxn;                  \
-                   (pThis->*pfn)((NMHDR*)lParam, pResult); return TRUE;)},
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                               \
+    {                                                                                       \
+        WM_NOTIFY, (UINT)(WORD)(wNotifyCode), (UINT)(WORD)(id), (UINT)(WORD)(id),           \
+            AFX_MSG_THUNK(void (ThisClass::*pfn)(NMHDR*, LRESULT*) = &ThisClass::memberFxn; \
+                          (pThis->*pfn)((NMHDR*)lParam, pResult); return TRUE;)             \
+    }                                                                                       \
+    ,
 
 // Reflected notifications, handled by the control object itself before its parent sees them.
-#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                    \
-    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(WORD)(wNotifyCode), 0, 0,                                   \
-     AFX_MSG_THUNK(void (ThisClass::*pfn)() = &ThisClass::memberFxn; (pThis->*pfn)(); return TRUE;)},
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                         \
+    {                                                                                                      \
+        WM_REFLECT_BASE + WM_COMMAND, (UINT)(WORD)(wNotifyCode), 0, 0,                                     \
+            AFX_MSG_THUNK(void (ThisClass::*pfn)() = &ThisClass::memberFxn; (pThis->*pfn)(); return TRUE;) \
+    }                                                                                                      \
+    ,
 // The handler returns TRUE to keep the notification from the parent, FALSE to pass it on.
-#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                                 \
-    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(WORD)(wNotifyCode), 0, 0,                                   \
-     AFX_MSG_THUNK(BOOL (ThisClass::*pfn)() = &ThisClass::memberFxn; return (pThis->*pfn)();)},
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                     \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(WORD)(wNotifyCode), 0, 0,                                    \
-     AFX_MSG_THUNK(void (ThisClass::*pfn)(NMHDR*, LRESULT*) = &ThisClass::memberFxn;                  \
-                   (pThis->*pfn)((NMHDR*)lParam, pResult); return TRUE;)},
-#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                                  \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(WORD)(wNotifyCode), 0, 0,                                    \
-     AFX_MSG_THUNK(BOOL (ThisClass::*pfn)(NMHDR*, LRESULT*) = &ThisClass::memberFxn;                  \
-                   return (pThis->*pfn)((NMHDR*)lParam, pResult);)},
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                                \
+    {                                                                                                \
+        WM_REFLECT_BASE + WM_COMMAND, (UINT)(WORD)(wNotifyCode), 0, 0,                               \
+            AFX_MSG_THUNK(BOOL (ThisClass::*pfn)() = &ThisClass::memberFxn; return (pThis->*pfn)();) \
+    }                                                                                                \
+    ,
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                           \
+    {                                                                                       \
+        WM_REFLECT_BASE + WM_NOTIFY, (UINT)(WORD)(wNotifyCode), 0, 0,                       \
+            AFX_MSG_THUNK(void (ThisClass::*pfn)(NMHDR*, LRESULT*) = &ThisClass::memberFxn; \
+                          (pThis->*pfn)((NMHDR*)lParam, pResult); return TRUE;)             \
+    }                                                                                       \
+    ,
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                        \
+    {                                                                                       \
+        WM_REFLECT_BASE + WM_NOTIFY, (UINT)(WORD)(wNotifyCode), 0, 0,                       \
+            AFX_MSG_THUNK(BOOL (ThisClass::*pfn)(NMHDR*, LRESULT*) = &ThisClass::memberFxn; \
+                          return (pThis->*pfn)((NMHDR*)lParam, pResult);)                   \
+    }                                                                                       \
+    ,
 // HBRUSH CtlColor(CDC*, UINT nCtlColor); a NULL brush lets the parent colour the control.
-#define ON_WM_CTLCOLOR_REFLECT()                                                                      \
-    AFX_WM_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, HBRUSH (ThisClass::*pfn)(CDC*, UINT) = &ThisClass::CtlColor; \
-                 const AFX_CTLCOLOR* pCtl = (const AFX_CTLCOLOR*)lParam;                              \
-                 HBRUSH hbr = (pThis->*pfn)(CDC::FromHandle(pCtl->hDC), pCtl->nCtlType);              \
+#define ON_WM_CTLCOLOR_REFLECT()                                                                            \
+    AFX_WM_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, HBRUSH(ThisClass::*pfn)(CDC*, UINT) = &ThisClass::CtlColor; \
+                 const AFX_CTLCOLOR* pCtl = (const AFX_CTLCOLOR*)lParam;                                    \
+                 HBRUSH hbr = (pThis->*pfn)(CDC::FromHandle(pCtl->hDC), pCtl->nCtlType);                    \
                  if (!hbr) return FALSE; *pResult = (LRESULT)hbr; return TRUE;)
-#define ON_WM_HSCROLL_REFLECT()                                                                       \
-    AFX_WM_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, void (ThisClass::*pfn)(UINT, UINT) = &ThisClass::HScroll; \
+#define ON_WM_HSCROLL_REFLECT()                                                                         \
+    AFX_WM_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, void(ThisClass::*pfn)(UINT, UINT) = &ThisClass::HScroll; \
                  (pThis->*pfn)(LOWORD(wParam), (UINT)(short)HIWORD(wParam)); *pResult = 0; return TRUE;)
-#define ON_WM_VSCROLL_REFLECT()                                                                       \
-    AFX_WM_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, void (ThisClass::*pfn)(UINT, UINT) = &ThisClass::VScroll; \
+#define ON_WM_VSCROLL_REFLECT()                                                                         \
+    AFX_WM_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, void(ThisClass::*pfn)(UINT, UINT) = &ThisClass::VScroll; \
                  (pThis->*pfn)(LOWORD(wParam), (UINT)(short)HIWORD(wParam)); *pResult = 0; return TRUE;)
 
 // ---------------------------------------------------------------------------------------------
@@ -580,7 +632,7 @@ public:
     HINSTANCE m_hInstance = NULL;
     LPTSTR m_lpCmdLine = NULL;
     int m_nCmdShow = SW_SHOWNORMAL;
-    LPCTSTR m_pszAppName = NULL;   // caption of AfxMessageBox
+    LPCTSTR m_pszAppName = NULL;  // caption of AfxMessageBox
     LPCTSTR m_pszExeName = NULL;
     LPCTSTR m_pszHelpFilePath = NULL;
 

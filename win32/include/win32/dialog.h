@@ -38,17 +38,18 @@ typedef DLGITEMTEMPLATE* LPDLGITEMTEMPLATEA;
 // created: LB_ADDSTRING/CB_ADDSTRING records are sent to their control, the record of a class-id item
 // goes to the ActiveX factory. The indirect functions find it too when the template pointer lies in
 // a dialog resource (a template loaded with LoadResource/LockResource). Template menus are ignored.
-HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
-                               LPARAM dwInitParam);
+HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
+                               DLGPROC lpDialogFunc, LPARAM dwInitParam);
 HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,
                                        DLGPROC lpDialogFunc, LPARAM dwInitParam);
 #define CreateDialogA(hInst, name, parent, proc) CreateDialogParamA(hInst, name, parent, proc, 0)
-#define CreateDialogIndirectA(hInst, tmpl, parent, proc) CreateDialogIndirectParamA(hInst, tmpl, parent, proc, 0)
+#define CreateDialogIndirectA(hInst, tmpl, parent, proc) \
+    CreateDialogIndirectParamA(hInst, tmpl, parent, proc, 0)
 // Modal dialogs: the owner (the top-level window of hWndParent) is disabled while the dialog runs
 // its own message loop, re-enabled and activated when it ends. Returns the EndDialog result, or -1
 // when the dialog cannot be created.
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
-                               LPARAM dwInitParam);
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
+                               DLGPROC lpDialogFunc, LPARAM dwInitParam);
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,
                                        DLGPROC lpDialogFunc, LPARAM dwInitParam);
 #define DialogBoxA(hInst, name, parent, proc) DialogBoxParamA(hInst, name, parent, proc, 0)

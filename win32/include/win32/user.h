@@ -142,11 +142,11 @@ DWORD WINAPI GetClassLongA(HWND hWnd, int nIndex);
 // ---------------------------------------------------------------------------------------------
 // Windows.
 
-HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
+                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam);
-inline HWND CreateWindowA(LPCSTR cls, LPCSTR name, DWORD style, int x, int y, int w, int h, HWND parent, HMENU menu,
-                          HINSTANCE inst, LPVOID param) {
+inline HWND CreateWindowA(LPCSTR cls, LPCSTR name, DWORD style, int x, int y, int w, int h, HWND parent,
+                          HMENU menu, HINSTANCE inst, LPVOID param) {
     return CreateWindowExA(0, cls, name, style, x, y, w, h, parent, menu, inst, param);
 }
 BOOL WINAPI DestroyWindow(HWND hWnd);

@@ -27,11 +27,17 @@ std::unique_ptr<Backend>& Current() {
 
 }  // namespace
 
-BackendRegistrar::BackendRegistrar(const char* name, BackendFactory factory) { Factories()[name] = factory; }
+BackendRegistrar::BackendRegistrar(const char* name, BackendFactory factory) {
+    Factories()[name] = factory;
+}
 
-bool HasBackend() { return Current() != nullptr; }
+bool HasBackend() {
+    return Current() != nullptr;
+}
 
-void SetBackend(std::unique_ptr<Backend> backend) { Current() = std::move(backend); }
+void SetBackend(std::unique_ptr<Backend> backend) {
+    Current() = std::move(backend);
+}
 
 Backend& GetBackend() {
     auto& current = Current();
@@ -43,20 +49,23 @@ Backend& GetBackend() {
     } else {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
-            NoDisplay("no display: DISPLAY is not set. Set DISPLAY to the X display to use (for example "
-                      "DISPLAY=:0), or run scripts/run for the demonstration on a private display");
+            NoDisplay(
+                "no display: DISPLAY is not set. Set DISPLAY to the X display to use (for example "
+                "DISPLAY=:0), or run scripts/run for the demonstration on a private display");
         name = "x11";
     }
     auto it = Factories().find(name);
-    if (it == Factories().end()) NoDisplay(("unknown display driver '" + name + "' in TINTORA_BACKEND").c_str());
+    if (it == Factories().end())
+        NoDisplay(("unknown display driver '" + name + "' in TINTORA_BACKEND").c_str());
     current = it->second();
     if (!current) {
         if (name == "x11") {
             const char* display = std::getenv("DISPLAY");
-            NoDisplay(("cannot open the X display '" + std::string(display ? display : "") +
-                       "'. Set DISPLAY to a running X server that lets this user in, or run scripts/run for the "
-                       "demonstration on a private display")
-                          .c_str());
+            NoDisplay(
+                ("cannot open the X display '" + std::string(display ? display : "") +
+                 "'. Set DISPLAY to a running X server that lets this user in, or run scripts/run for the "
+                 "demonstration on a private display")
+                    .c_str());
         }
         NoDisplay(("the display driver '" + name + "' could not start").c_str());
     }

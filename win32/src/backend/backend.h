@@ -45,7 +45,7 @@ struct TopLevelParams {
     IRect rect;  // window rectangle in screen coordinates, non-client area included
     bool topmost = false;
     bool resizable = true;  // false: the user cannot change the size (no sizing border)
-    std::string title;  // UTF-8
+    std::string title;      // UTF-8
 };
 
 // A cursor image: 32-bit ARGB-less mask pair as Windows gives it (AND/XOR, 1 bpp rows padded to
@@ -106,7 +106,7 @@ struct Event {
     int x = 0, y = 0;      // screen coordinates of the pointer
     int button = 0;
     int delta = 0;
-    unsigned vk = 0;       // virtual-key code
+    unsigned vk = 0;  // virtual-key code
     unsigned scan = 0;
     bool repeat = false;
     unsigned modifiers = 0;  // bit 0 shift, bit 1 control, bit 2 alt
@@ -122,7 +122,7 @@ public:
     virtual const char* Name() const = 0;
 
     // Screen.
-    virtual int ScreenWidth() = 0;   // primary monitor
+    virtual int ScreenWidth() = 0;  // primary monitor
     virtual int ScreenHeight() = 0;
     virtual IRect VirtualScreen() = 0;  // all monitors
     // Copies the screen rectangle `r` into `out` (r.width * r.height pixels, row-major). Pixels
@@ -185,7 +185,7 @@ public:
     // pending, Wake() is called, or timeoutMs passes (-1: no limit).
     virtual bool PollEvent(Event& e) = 0;
     virtual void Wait(int timeoutMs) = 0;
-    virtual void Wake() = 0;  // thread-safe
+    virtual void Wake() = 0;       // thread-safe
     virtual uint64_t NowMs() = 0;  // monotonic clock of the message loop
 };
 

@@ -8,15 +8,21 @@ namespace {
 thread_local DWORD g_lastError = 0;
 }
 
-DWORD WINAPI GetLastError() { return g_lastError; }
-void WINAPI SetLastError(DWORD e) { g_lastError = e; }
+DWORD WINAPI GetLastError() {
+    return g_lastError;
+}
+void WINAPI SetLastError(DWORD e) {
+    g_lastError = e;
+}
 
 DWORD WINAPI GetTickCount() {
     using namespace std::chrono;
     return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void WINAPI Sleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void WINAPI Sleep(DWORD ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 int WINAPI MulDiv(int number, int numerator, int denominator) {
     if (denominator == 0) return -1;

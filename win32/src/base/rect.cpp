@@ -9,7 +9,9 @@ BOOL WINAPI SetRect(LPRECT r, int l, int t, int rt, int b) {
     return TRUE;
 }
 
-BOOL WINAPI SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL WINAPI SetRectEmpty(LPRECT r) {
+    return SetRect(r, 0, 0, 0, 0);
+}
 
 BOOL WINAPI CopyRect(LPRECT d, const RECT* s) {
     if (!d || !s) return FALSE;
@@ -17,7 +19,9 @@ BOOL WINAPI CopyRect(LPRECT d, const RECT* s) {
     return TRUE;
 }
 
-BOOL WINAPI IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+BOOL WINAPI IsRectEmpty(const RECT* r) {
+    return !r || r->right <= r->left || r->bottom <= r->top;
+}
 
 BOOL WINAPI EqualRect(const RECT* a, const RECT* b) {
     if (!a || !b) return FALSE;
@@ -67,11 +71,15 @@ BOOL WINAPI SubtractRect(LPRECT d, const RECT* a, const RECT* b) {
     RECT i;
     if (IntersectRect(&i, a, b)) {
         if (i.top == r.top && i.bottom == r.bottom) {
-            if (i.left == r.left) r.left = i.right;
-            else if (i.right == r.right) r.right = i.left;
+            if (i.left == r.left)
+                r.left = i.right;
+            else if (i.right == r.right)
+                r.right = i.left;
         } else if (i.left == r.left && i.right == r.right) {
-            if (i.top == r.top) r.top = i.bottom;
-            else if (i.bottom == r.bottom) r.bottom = i.top;
+            if (i.top == r.top)
+                r.top = i.bottom;
+            else if (i.bottom == r.bottom)
+                r.bottom = i.top;
         }
     }
     *d = r;

@@ -28,11 +28,11 @@ using namespace w32::comdlg;
 
 thread_local DWORD t_lastError = 0;
 
-const int kRightIds[] = {IDC_CC_SPECTRUM,   IDC_CC_LUMBAR,      IDC_CC_SAMPLE,     IDC_CC_SAMPLE_LEFT,
-                         IDC_CC_SAMPLE_RIGHT, IDC_CC_HUE_LABEL, IDC_CC_HUE,        IDC_CC_SAT_LABEL,
-                         IDC_CC_SAT,        IDC_CC_LUM_LABEL,   IDC_CC_LUM,        IDC_CC_RED_LABEL,
-                         IDC_CC_RED,        IDC_CC_GREEN_LABEL, IDC_CC_GREEN,      IDC_CC_BLUE_LABEL,
-                         IDC_CC_BLUE,       IDC_CC_ADD};
+const int kRightIds[] = {IDC_CC_SPECTRUM,     IDC_CC_LUMBAR,      IDC_CC_SAMPLE, IDC_CC_SAMPLE_LEFT,
+                         IDC_CC_SAMPLE_RIGHT, IDC_CC_HUE_LABEL,   IDC_CC_HUE,    IDC_CC_SAT_LABEL,
+                         IDC_CC_SAT,          IDC_CC_LUM_LABEL,   IDC_CC_LUM,    IDC_CC_RED_LABEL,
+                         IDC_CC_RED,          IDC_CC_GREEN_LABEL, IDC_CC_GREEN,  IDC_CC_BLUE_LABEL,
+                         IDC_CC_BLUE,         IDC_CC_ADD};
 
 enum GridKind { kNone = -1, kBasic = 0, kCustom = 1 };
 
@@ -47,14 +47,16 @@ struct ColorDlg {
     int cursor[2] = {0, 0};  // keyboard position in each grid
     int nextCustom = 0;      // where "add to custom colours" stores
     bool full = false;
-    int updating = 0;        // > 0 while the dialog writes its own edit boxes
+    int updating = 0;  // > 0 while the dialog writes its own edit boxes
     int smallWidth = 0, fullWidth = 0;
     HBITMAP spectrum = nullptr;
     int spectrumW = 0, spectrumH = 0;
     UINT setRgbMsg = 0, colorOkMsg = 0, helpMsg = 0;
 };
 
-ColorDlg* dlgState(HWND hDlg) { return reinterpret_cast<ColorDlg*>(GetWindowLongPtrA(hDlg, DWLP_USER)); }
+ColorDlg* dlgState(HWND hDlg) {
+    return reinterpret_cast<ColorDlg*>(GetWindowLongPtrA(hDlg, DWLP_USER));
+}
 
 COLORREF gridColor(const ColorDlg* st, int grid, int index) {
     return grid == kBasic ? kBasicColors[index] : st->custom[index];
@@ -69,7 +71,9 @@ Grid gridOf(HWND part) {
 }
 
 // The area inside a part's 2-pixel sunken border.
-RECT innerOf(const RECT& r) { return RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}; }
+RECT innerOf(const RECT& r) {
+    return RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+}
 
 // The luminance bar's part: the bar on the left, the arrow's lane on the right.
 const int kArrowLane = 9;
@@ -200,30 +204,30 @@ int readClamped(HWND hDlg, ColorDlg* st, int id, int max) {
 
 void onEditChange(HWND hDlg, ColorDlg* st, int id) {
     switch (id) {
-    case IDC_CC_RED:
-    case IDC_CC_GREEN:
-    case IDC_CC_BLUE: {
-        int r = readClamped(hDlg, st, IDC_CC_RED, kRgbMax);
-        int g = readClamped(hDlg, st, IDC_CC_GREEN, kRgbMax);
-        int b = readClamped(hDlg, st, IDC_CC_BLUE, kRgbMax);
-        st->rgb = RGB(r, g, b);
-        st->hls = RgbToHls(st->rgb);
-        showHls(hDlg, st);
-        repaintColourViews(hDlg);
-        break;
-    }
-    case IDC_CC_HUE:
-    case IDC_CC_SAT:
-    case IDC_CC_LUM: {
-        Hls v;
-        v.h = readClamped(hDlg, st, IDC_CC_HUE, kHueMax);
-        v.s = readClamped(hDlg, st, IDC_CC_SAT, kHlsMax);
-        v.l = readClamped(hDlg, st, IDC_CC_LUM, kHlsMax);
-        setCurrentHls(hDlg, st, v, false);
-        break;
-    }
-    default:
-        break;
+        case IDC_CC_RED:
+        case IDC_CC_GREEN:
+        case IDC_CC_BLUE: {
+            int r = readClamped(hDlg, st, IDC_CC_RED, kRgbMax);
+            int g = readClamped(hDlg, st, IDC_CC_GREEN, kRgbMax);
+            int b = readClamped(hDlg, st, IDC_CC_BLUE, kRgbMax);
+            st->rgb = RGB(r, g, b);
+            st->hls = RgbToHls(st->rgb);
+            showHls(hDlg, st);
+            repaintColourViews(hDlg);
+            break;
+        }
+        case IDC_CC_HUE:
+        case IDC_CC_SAT:
+        case IDC_CC_LUM: {
+            Hls v;
+            v.h = readClamped(hDlg, st, IDC_CC_HUE, kHueMax);
+            v.s = readClamped(hDlg, st, IDC_CC_SAT, kHlsMax);
+            v.l = readClamped(hDlg, st, IDC_CC_LUM, kHlsMax);
+            setCurrentHls(hDlg, st, v, false);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -237,7 +241,9 @@ void addToCustom(HWND hDlg, ColorDlg* st) {
 // ---------------------------------------------------------------------------------------------
 // Painting of the parts.
 
-void fill(HDC dc, const RECT& r, COLORREF c) { w32::ctl::FillSolid(dc, r, c); }
+void fill(HDC dc, const RECT& r, COLORREF c) {
+    w32::ctl::FillSolid(dc, r, c);
+}
 
 void paintGrid(HWND part, HDC dc, ColorDlg* st, int grid) {
     RECT rc;
@@ -282,8 +288,8 @@ void ensureSpectrum(HDC dc, ColorDlg* st, int w, int h) {
         int sat = YToLevel(y, h);
         for (int x = 0; x < w; ++x) {
             COLORREF c = HlsToRgb(Hls{XToHue(x, w), kHlsMax / 2, sat});
-            px[size_t(y) * size_t(w) + size_t(x)] = DWORD(GetBValue(c)) | DWORD(GetGValue(c)) << 8 |
-                                                    DWORD(GetRValue(c)) << 16;
+            px[size_t(y) * size_t(w) + size_t(x)] =
+                DWORD(GetBValue(c)) | DWORD(GetGValue(c)) << 8 | DWORD(GetRValue(c)) << 16;
         }
     }
     st->spectrum = bmp;
@@ -386,69 +392,70 @@ LRESULT CALLBACK partProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
     switch (msg) {
-    case WM_GETDLGCODE:
-        return grid != kNone ? DLGC_WANTARROWS : 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (grid != kNone)
-            paintGrid(hwnd, dc, st, grid);
-        else if (id == IDC_CC_SPECTRUM)
-            paintSpectrum(hwnd, dc, st);
-        else if (id == IDC_CC_LUMBAR)
-            paintLumBar(hwnd, dc, st);
-        else if (id == IDC_CC_SAMPLE)
-            paintSample(hwnd, dc, st);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
-        if (grid != kNone) {
-            SetFocus(hwnd);
-            int i = gridOf(hwnd).HitTest(pt);
-            if (i >= 0) selectCell(hDlg, st, grid, i);
-        } else if (id == IDC_CC_SPECTRUM) {
-            SetCapture(hwnd);
-            trackSpectrum(hwnd, hDlg, st, pt);
-        } else if (id == IDC_CC_LUMBAR) {
-            SetCapture(hwnd);
-            trackLum(hwnd, hDlg, st, pt);
+        case WM_GETDLGCODE:
+            return grid != kNone ? DLGC_WANTARROWS : 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            if (grid != kNone)
+                paintGrid(hwnd, dc, st, grid);
+            else if (id == IDC_CC_SPECTRUM)
+                paintSpectrum(hwnd, dc, st);
+            else if (id == IDC_CC_LUMBAR)
+                paintLumBar(hwnd, dc, st);
+            else if (id == IDC_CC_SAMPLE)
+                paintSample(hwnd, dc, st);
+            EndPaint(hwnd, &ps);
+            return 0;
         }
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (GetCapture() == hwnd && (wp & MK_LBUTTON)) {
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
             POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
-            if (id == IDC_CC_SPECTRUM) trackSpectrum(hwnd, hDlg, st, pt);
-            if (id == IDC_CC_LUMBAR) trackLum(hwnd, hDlg, st, pt);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (GetCapture() == hwnd) ReleaseCapture();
-        return 0;
-    case WM_KEYDOWN:
-        if (grid != kNone) {
-            UINT vk = UINT(wp);
-            if (vk == VK_SPACE) {
-                selectCell(hDlg, st, grid, st->cursor[grid]);
-                return 0;
+            if (grid != kNone) {
+                SetFocus(hwnd);
+                int i = gridOf(hwnd).HitTest(pt);
+                if (i >= 0) selectCell(hDlg, st, grid, i);
+            } else if (id == IDC_CC_SPECTRUM) {
+                SetCapture(hwnd);
+                trackSpectrum(hwnd, hDlg, st, pt);
+            } else if (id == IDC_CC_LUMBAR) {
+                SetCapture(hwnd);
+                trackLum(hwnd, hDlg, st, pt);
             }
-            if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END) {
-                selectCell(hDlg, st, grid, gridOf(hwnd).Move(st->cursor[grid], vk));
-                return 0;
-            }
+            return 0;
         }
-        return DefWindowProcA(hwnd, msg, wp, lp);
-    default:
-        return DefWindowProcA(hwnd, msg, wp, lp);
+        case WM_MOUSEMOVE:
+            if (GetCapture() == hwnd && (wp & MK_LBUTTON)) {
+                POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
+                if (id == IDC_CC_SPECTRUM) trackSpectrum(hwnd, hDlg, st, pt);
+                if (id == IDC_CC_LUMBAR) trackLum(hwnd, hDlg, st, pt);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (GetCapture() == hwnd) ReleaseCapture();
+            return 0;
+        case WM_KEYDOWN:
+            if (grid != kNone) {
+                UINT vk = UINT(wp);
+                if (vk == VK_SPACE) {
+                    selectCell(hDlg, st, grid, st->cursor[grid]);
+                    return 0;
+                }
+                if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN || vk == VK_HOME ||
+                    vk == VK_END) {
+                    selectCell(hDlg, st, grid, gridOf(hwnd).Move(st->cursor[grid], vk));
+                    return 0;
+                }
+            }
+            return DefWindowProcA(hwnd, msg, wp, lp);
+        default:
+            return DefWindowProcA(hwnd, msg, wp, lp);
     }
 }
 
@@ -520,41 +527,41 @@ INT_PTR CALLBACK colorDlgProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
     }
     switch (msg) {
-    case WM_COMMAND: {
-        int id = LOWORD(wp), code = HIWORD(wp);
-        switch (id) {
-        case IDOK:
-            endWithOk(hDlg, st);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(hDlg, IDCANCEL);
-            return TRUE;
-        case IDC_CC_DEFINE:
-            if (!st->full && !(st->cc->Flags & CC_PREVENTFULLOPEN)) {
-                setFullForm(hDlg, st, true);
-                HWND define = GetDlgItem(hDlg, IDC_CC_DEFINE);
-                SendMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(hDlg, IDC_CC_HUE), TRUE);
-                EnableWindow(define, FALSE);
+        case WM_COMMAND: {
+            int id = LOWORD(wp), code = HIWORD(wp);
+            switch (id) {
+                case IDOK:
+                    endWithOk(hDlg, st);
+                    return TRUE;
+                case IDCANCEL:
+                    EndDialog(hDlg, IDCANCEL);
+                    return TRUE;
+                case IDC_CC_DEFINE:
+                    if (!st->full && !(st->cc->Flags & CC_PREVENTFULLOPEN)) {
+                        setFullForm(hDlg, st, true);
+                        HWND define = GetDlgItem(hDlg, IDC_CC_DEFINE);
+                        SendMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(hDlg, IDC_CC_HUE), TRUE);
+                        EnableWindow(define, FALSE);
+                    }
+                    return TRUE;
+                case IDC_CC_ADD:
+                    if (st->full) addToCustom(hDlg, st);
+                    return TRUE;
+                case IDC_CC_HELP:
+                    if (st->cc->hwndOwner && st->helpMsg)
+                        SendMessageA(st->cc->hwndOwner, st->helpMsg, (WPARAM)hDlg, (LPARAM)st->cc);
+                    return TRUE;
+                default:
+                    if (code == EN_CHANGE && !st->updating) onEditChange(hDlg, st, id);
+                    return FALSE;
             }
-            return TRUE;
-        case IDC_CC_ADD:
-            if (st->full) addToCustom(hDlg, st);
-            return TRUE;
-        case IDC_CC_HELP:
-            if (st->cc->hwndOwner && st->helpMsg)
-                SendMessageA(st->cc->hwndOwner, st->helpMsg, (WPARAM)hDlg, (LPARAM)st->cc);
-            return TRUE;
-        default:
-            if (code == EN_CHANGE && !st->updating) onEditChange(hDlg, st, id);
-            return FALSE;
         }
-    }
-    case WM_DESTROY:
-        if (st->spectrum) DeleteObject(st->spectrum);
-        st->spectrum = nullptr;
-        return FALSE;
-    default:
-        return FALSE;
+        case WM_DESTROY:
+            if (st->spectrum) DeleteObject(st->spectrum);
+            st->spectrum = nullptr;
+            return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -598,4 +605,6 @@ BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc) {
     return r == IDOK;
 }
 
-DWORD WINAPI CommDlgExtendedError(void) { return t_lastError; }
+DWORD WINAPI CommDlgExtendedError(void) {
+    return t_lastError;
+}

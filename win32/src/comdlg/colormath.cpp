@@ -5,18 +5,16 @@
 namespace w32::comdlg {
 
 const COLORREF kBasicColors[kBasicCols * kBasicRows] = {
-    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(0, 255, 128),
-    RGB(128, 255, 255), RGB(0, 128, 255),   RGB(255, 128, 192), RGB(255, 128, 255),
-    RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(128, 255, 0),   RGB(0, 255, 64),
-    RGB(0, 255, 255),   RGB(0, 128, 192),   RGB(128, 128, 192), RGB(255, 0, 255),
-    RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 255, 0),     RGB(0, 128, 128),
-    RGB(0, 64, 128),    RGB(128, 128, 255), RGB(128, 0, 64),    RGB(255, 0, 128),
-    RGB(128, 0, 0),     RGB(255, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 64),
-    RGB(0, 0, 255),     RGB(0, 0, 160),     RGB(128, 0, 128),   RGB(128, 0, 255),
-    RGB(64, 0, 0),      RGB(128, 64, 0),    RGB(0, 64, 0),      RGB(0, 64, 64),
-    RGB(0, 0, 128),     RGB(0, 0, 64),      RGB(64, 0, 64),     RGB(64, 0, 128),
-    RGB(0, 0, 0),       RGB(128, 128, 0),   RGB(128, 128, 64),  RGB(128, 128, 128),
-    RGB(64, 128, 128),  RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
+    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(0, 255, 128),   RGB(128, 255, 255),
+    RGB(0, 128, 255),   RGB(255, 128, 192), RGB(255, 128, 255), RGB(255, 0, 0),     RGB(255, 255, 0),
+    RGB(128, 255, 0),   RGB(0, 255, 64),    RGB(0, 255, 255),   RGB(0, 128, 192),   RGB(128, 128, 192),
+    RGB(255, 0, 255),   RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 255, 0),     RGB(0, 128, 128),
+    RGB(0, 64, 128),    RGB(128, 128, 255), RGB(128, 0, 64),    RGB(255, 0, 128),   RGB(128, 0, 0),
+    RGB(255, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 64),    RGB(0, 0, 255),     RGB(0, 0, 160),
+    RGB(128, 0, 128),   RGB(128, 0, 255),   RGB(64, 0, 0),      RGB(128, 64, 0),    RGB(0, 64, 0),
+    RGB(0, 64, 64),     RGB(0, 0, 128),     RGB(0, 0, 64),      RGB(64, 0, 64),     RGB(64, 0, 128),
+    RGB(0, 0, 0),       RGB(128, 128, 0),   RGB(128, 128, 64),  RGB(128, 128, 128), RGB(64, 128, 128),
+    RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
 };
 
 // Integer HLS with rounding at every division, so that the values shown in the edit boxes are
@@ -60,11 +58,14 @@ int hueToChannel(int n1, int n2, int hue) {
     if (hue > kHlsMax) hue -= kHlsMax;
     if (hue < kHlsMax / 6) return n1 + ((n2 - n1) * hue + kHlsMax / 12) / (kHlsMax / 6);
     if (hue < kHlsMax / 2) return n2;
-    if (hue < kHlsMax * 2 / 3) return n1 + ((n2 - n1) * (kHlsMax * 2 / 3 - hue) + kHlsMax / 12) / (kHlsMax / 6);
+    if (hue < kHlsMax * 2 / 3)
+        return n1 + ((n2 - n1) * (kHlsMax * 2 / 3 - hue) + kHlsMax / 12) / (kHlsMax / 6);
     return n1;
 }
 
-int toByte(int v) { return std::clamp((v * kRgbMax + kHlsMax / 2) / kHlsMax, 0, kRgbMax); }
+int toByte(int v) {
+    return std::clamp((v * kRgbMax + kHlsMax / 2) / kHlsMax, 0, kRgbMax);
+}
 
 }  // namespace
 
@@ -98,13 +99,26 @@ int Grid::HitTest(POINT pt) const {
 int Grid::Move(int index, UINT vk) const {
     int col = index % cols, row = index / cols;
     switch (vk) {
-    case VK_LEFT: col = std::max(0, col - 1); break;
-    case VK_RIGHT: col = std::min(cols - 1, col + 1); break;
-    case VK_UP: row = std::max(0, row - 1); break;
-    case VK_DOWN: row = std::min(rows - 1, row + 1); break;
-    case VK_HOME: col = 0; break;
-    case VK_END: col = cols - 1; break;
-    default: break;
+        case VK_LEFT:
+            col = std::max(0, col - 1);
+            break;
+        case VK_RIGHT:
+            col = std::min(cols - 1, col + 1);
+            break;
+        case VK_UP:
+            row = std::max(0, row - 1);
+            break;
+        case VK_DOWN:
+            row = std::min(rows - 1, row + 1);
+            break;
+        case VK_HOME:
+            col = 0;
+            break;
+        case VK_END:
+            col = cols - 1;
+            break;
+        default:
+            break;
     }
     return row * cols + col;
 }

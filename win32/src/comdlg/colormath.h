@@ -7,7 +7,7 @@
 
 namespace w32::comdlg {
 
-constexpr int kHlsMax = 240;   // saturation and luminance run 0..240, hue 0..239
+constexpr int kHlsMax = 240;  // saturation and luminance run 0..240, hue 0..239
 constexpr int kHueMax = 239;
 constexpr int kRgbMax = 255;
 constexpr int kGreyHue = 160;  // the hue shown for greys, which have none

@@ -4,9 +4,7 @@
 
 void WINAPI InitCommonControls() {}
 
-BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)
-{
-    if (!picce || picce->dwSize != sizeof(INITCOMMONCONTROLSEX))
-        return FALSE;
+BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
+    if (!picce || picce->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
     return TRUE;
 }

@@ -14,13 +14,11 @@ namespace w32::ctl {
 void EnsureClassCursor(HWND hwnd, LPCSTR cursor);
 
 template <class T>
-T* GetState(HWND hwnd)
-{
+T* GetState(HWND hwnd) {
     return reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, 0));
 }
 template <class T>
-void SetState(HWND hwnd, T* state)
-{
+void SetState(HWND hwnd, T* state) {
     SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
 }
 
@@ -30,18 +28,15 @@ void EnsureClassCursor(HWND hwnd, LPCSTR cursor);
 // before it go to DefWindowProc), handed to every message, and deleted after WM_NCDESTROY.
 template <class T>
 LRESULT RunWithState(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LPCSTR cursor,
-                     LRESULT (*handle)(HWND, T*, UINT, WPARAM, LPARAM))
-{
+                     LRESULT (*handle)(HWND, T*, UINT, WPARAM, LPARAM)) {
     T* st = GetState<T>(hwnd);
     if (!st) {
-        if (msg != WM_NCCREATE)
-            return DefWindowProcA(hwnd, msg, wp, lp);
+        if (msg != WM_NCCREATE) return DefWindowProcA(hwnd, msg, wp, lp);
         st = new T;
         SetState(hwnd, st);
         EnsureClassCursor(hwnd, cursor);
     }
-    if (msg != WM_NCDESTROY)
-        return handle(hwnd, st, msg, wp, lp);
+    if (msg != WM_NCDESTROY) return handle(hwnd, st, msg, wp, lp);
     LRESULT r = handle(hwnd, st, msg, wp, lp);
     SetState<T>(hwnd, nullptr);
     delete st;

@@ -26,7 +26,10 @@ public:
     size_t Limit() const { return limit_; }
     void SetLimit(size_t limit) { limit_ = limit; }
     bool CanUndo() const { return canUndo_; }
-    void EmptyUndo() { canUndo_ = false; typing_ = false; }
+    void EmptyUndo() {
+        canUndo_ = false;
+        typing_ = false;
+    }
     bool Modified() const { return modified_; }
     void SetModified(bool m) { modified_ = m; }
 

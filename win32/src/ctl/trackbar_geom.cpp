@@ -8,17 +8,14 @@ namespace w32::ctl {
 
 namespace {
 
-bool Vertical(const TrackbarParams& p)
-{
+bool Vertical(const TrackbarParams& p) {
     return (p.style & TBS_VERT) != 0;
 }
 
 // Tics on the left/top side and on the right/bottom side.
-void TicSides(DWORD style, bool& before, bool& after)
-{
+void TicSides(DWORD style, bool& before, bool& after) {
     before = after = false;
-    if (style & TBS_NOTICKS)
-        return;
+    if (style & TBS_NOTICKS) return;
     if (style & TBS_BOTH) {
         before = after = true;
     } else if (style & TBS_TOP) {
@@ -28,49 +25,41 @@ void TicSides(DWORD style, bool& before, bool& after)
     }
 }
 
-int Span(const TrackbarParams& p, const RECT& channel)
-{
+int Span(const TrackbarParams& p, const RECT& channel) {
     int thumbW = TrackbarThumbWidth(p.thumbLength);
     int len = Vertical(p) ? channel.bottom - channel.top : channel.right - channel.left;
     return std::max(0, len - thumbW);
 }
 
-int Start(const TrackbarParams& p, const RECT& channel)
-{
+int Start(const TrackbarParams& p, const RECT& channel) {
     return Vertical(p) ? channel.top : channel.left;
 }
 
 }  // namespace
 
-int TrackbarThumbOffset(const TrackbarParams& p, const RECT& channel, int pos)
-{
+int TrackbarThumbOffset(const TrackbarParams& p, const RECT& channel, int pos) {
     int range = p.max - p.min;
     int start = Start(p, channel);
-    if (range <= 0)
-        return start;
+    if (range <= 0) return start;
     pos = std::clamp(pos, p.min, p.max);
     long long num = (long long)(pos - p.min) * Span(p, channel);
     return start + (int)((num + range / 2) / range);
 }
 
-int TrackbarPosFromThumbStart(const TrackbarParams& p, const RECT& channel, int thumbStart)
-{
+int TrackbarPosFromThumbStart(const TrackbarParams& p, const RECT& channel, int thumbStart) {
     int range = p.max - p.min;
     int span = Span(p, channel);
-    if (range <= 0 || span <= 0)
-        return p.min;
+    if (range <= 0 || span <= 0) return p.min;
     int rel = std::clamp(thumbStart - Start(p, channel), 0, span);
     long long num = (long long)rel * range;
     return p.min + (int)((num + span / 2) / span);
 }
 
-int TrackbarTicPixel(const TrackbarParams& p, const RECT& channel, int pos)
-{
+int TrackbarTicPixel(const TrackbarParams& p, const RECT& channel, int pos) {
     return TrackbarThumbOffset(p, channel, pos) + TrackbarThumbWidth(p.thumbLength) / 2;
 }
 
-TrackbarLayout ComputeTrackbarLayout(const TrackbarParams& p)
-{
+TrackbarLayout ComputeTrackbarLayout(const TrackbarParams& p) {
     TrackbarLayout l;
     bool vert = Vertical(p);
     int along = vert ? p.height : p.width;

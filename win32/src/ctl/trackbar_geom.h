@@ -23,7 +23,7 @@ struct TrackbarParams {
     int width = 0, height = 0;  // client size
     DWORD style = 0;            // TBS_*
     int min = 0, max = 100, pos = 0;
-    int thumbLength = 21;       // across the bar
+    int thumbLength = 21;  // across the bar
 };
 
 constexpr int kTrackbarChannelInset = 8;
@@ -38,8 +38,7 @@ int TrackbarPosFromThumbStart(const TrackbarParams& p, const RECT& channel, int 
 // Along-axis pixel of the tic for `pos` (the thumb's centre at that position).
 int TrackbarTicPixel(const TrackbarParams& p, const RECT& channel, int pos);
 // The thumb's size along the bar for a thumb length across it.
-inline int TrackbarThumbWidth(int thumbLength)
-{
+inline int TrackbarThumbWidth(int thumbLength) {
     return thumbLength / 2 + 1;
 }
 

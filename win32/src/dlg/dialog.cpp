@@ -52,7 +52,9 @@ struct ClassRegistrar {
     }
 } g_classRegistrar;
 
-size_t alignUp(size_t off) { return (off + 3) & ~size_t(3); }
+size_t alignUp(size_t off) {
+    return (off + 3) & ~size_t(3);
+}
 
 // Reads a DWORD-aligned item header position: offset relative to the template start.
 bool readItem(const BYTE* base, size_t size, size_t& off, bool ex, ItemTemplate& it) {
@@ -126,7 +128,8 @@ bool ParseTemplate(const BYTE* data, size_t size, DialogTemplate& t) {
         p = data + 18;
     }
     res::SzOrOrd title;
-    if (!res::ReadSzOrOrd(p, end, t.menu) || !res::ReadSzOrOrd(p, end, t.cls) || !res::ReadSzOrOrd(p, end, title))
+    if (!res::ReadSzOrOrd(p, end, t.menu) || !res::ReadSzOrOrd(p, end, t.cls) ||
+        !res::ReadSzOrOrd(p, end, title))
         return false;
     if (title.isOrd) return false;
     t.title = title.str;
@@ -196,8 +199,10 @@ void ForgetDialog(HWND hDlg) {
     st->ownsFont = false;
     // A modal loop still running learns of the destruction through the flag, and forgets the
     // state when it ends.
-    if (st->modal) st->destroyed = true;
-    else states().erase(it);
+    if (st->modal)
+        st->destroyed = true;
+    else
+        states().erase(it);
 }
 
 DialogState* State(HWND hDlg) {
@@ -234,17 +239,26 @@ bool fontBaseUnits(HFONT font, int& bx, int& by) {
 
 const char* atomClassName(WORD atom) {
     switch (atom) {
-    case 0x0080: return "Button";
-    case 0x0081: return "Edit";
-    case 0x0082: return "Static";
-    case 0x0083: return "ListBox";
-    case 0x0084: return "ScrollBar";
-    case 0x0085: return "ComboBox";
-    default: return nullptr;
+        case 0x0080:
+            return "Button";
+        case 0x0081:
+            return "Edit";
+        case 0x0082:
+            return "Static";
+        case 0x0083:
+            return "ListBox";
+        case 0x0084:
+            return "ScrollBar";
+        case 0x0085:
+            return "ComboBox";
+        default:
+            return nullptr;
     }
 }
 
-std::string utf8(const std::u16string& s) { return res::Utf16ToUtf8(s.data(), s.size()); }
+std::string utf8(const std::u16string& s) {
+    return res::Utf16ToUtf8(s.data(), s.size());
+}
 
 RECT mapRect(const DialogState& st, int x, int y, int cx, int cy) {
     RECT r;
@@ -266,7 +280,8 @@ void giveStaticImage(HWND ctl, HINSTANCE hInst, DWORD style, WORD ord) {
     DWORD type = style & SS_TYPEMASK;
     if (type == SS_ICON) {
         if (SendMessageA(ctl, STM_GETICON, 0, 0)) return;
-        if (HICON icon = LoadIconA(hInst, MAKEINTRESOURCEA(ord))) SendMessageA(ctl, STM_SETICON, (WPARAM)icon, 0);
+        if (HICON icon = LoadIconA(hInst, MAKEINTRESOURCEA(ord)))
+            SendMessageA(ctl, STM_SETICON, (WPARAM)icon, 0);
     } else if (type == SS_BITMAP) {
         if (SendMessageA(ctl, STM_GETIMAGE, IMAGE_BITMAP, 0)) return;
         if (HBITMAP bm = LoadBitmapA(hInst, MAKEINTRESOURCEA(ord))) {
@@ -287,14 +302,16 @@ void setButtonType(HWND ctl, DWORD type) {
     SendMessageA(ctl, BM_SETSTYLE, (style & ~DWORD(BS_TYPEMASK)) | type, TRUE);
 }
 
-HWND createItem(HWND hDlg, HINSTANCE hInst, const DialogTemplate& t, const ItemTemplate& it, const DialogState& st,
-                const std::vector<InitRecord>& init) {
+HWND createItem(HWND hDlg, HINSTANCE hInst, const DialogTemplate& t, const ItemTemplate& it,
+                const DialogState& st, const std::vector<InitRecord>& init) {
     RECT rc = mapRect(st, it.x, it.y, it.cx, it.cy);
     DWORD style = it.style | WS_CHILD;
     DWORD exStyle = it.exStyle | WS_EX_NOPARENTNOTIFY;
     std::string text;
-    if (it.text.isOrd) text = "#" + std::to_string(it.text.ord);
-    else text = utf8(it.text.str);
+    if (it.text.isOrd)
+        text = "#" + std::to_string(it.text.ord);
+    else
+        text = utf8(it.text.str);
     HMENU idParam = reinterpret_cast<HMENU>(uintptr_t(t.extended ? it.id : DWORD(WORD(it.id))));
     if (!it.cls.isOrd && !it.cls.str.empty() && it.cls.str[0] == u'{') {
         // A class id: the framework's control container creates it, with its init data.
@@ -371,8 +388,8 @@ void placeTopLevel(const DialogTemplate& t, HWND owner, RECT& wr) {
 
 }  // namespace
 
-HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND parent, DLGPROC proc, LPARAM param,
-                        bool modal, const BYTE* initData, size_t initSize) {
+HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND parent, DLGPROC proc,
+                        LPARAM param, bool modal, const BYTE* initData, size_t initSize) {
     DialogTemplate t;
     if (!ParseTemplate(tmpl, size, t)) {
         SetLastError(ERROR_INVALID_DATA);
@@ -429,8 +446,8 @@ HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND par
                                  : (cls.empty() ? "#32770" : cls.c_str());
     std::string title = utf8(t.title);
     HWND hDlg = CreateWindowExA(exStyle, clsName, title.c_str(), style & ~DWORD(WS_VISIBLE), wr.left, wr.top,
-                                wr.right - wr.left, wr.bottom - wr.top, child ? parent : owner, nullptr, hInst,
-                                nullptr);
+                                wr.right - wr.left, wr.bottom - wr.top, child ? parent : owner, nullptr,
+                                hInst, nullptr);
     if (!hDlg) {
         if (st.ownsFont) DeleteObject(st.font);
         return nullptr;
@@ -484,7 +501,8 @@ void Dismiss(HWND hDlg, DialogState* st) {
     // dialog hides and the window activated next names the dialog.
     if (st->ended && IsChild(hDlg, GetFocus())) SetFocus(hDlg);
     bool wasActive = GetActiveWindow() == hDlg;
-    SetWindowPos(hDlg, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hDlg, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     HWND owner = st->owner ? st->owner : GetWindow(hDlg, GW_OWNER);
     if (wasActive && owner && IsWindow(owner)) SetActiveWindow(owner);
 }
@@ -559,7 +577,9 @@ void SetDialogFocus(HWND hDlg, HWND hCtl) {
 
 using namespace w32::dlg;
 
-void W32SetActiveXFactory(W32ACTIVEXFACTORY f) { w32::dlg::g_activeXFactory = f; }
+void W32SetActiveXFactory(W32ACTIVEXFACTORY f) {
+    w32::dlg::g_activeXFactory = f;
+}
 
 LONG WINAPI GetDialogBaseUnits() {
     // The system font's units: a crisp 12-pixel face whose Latin letters average 6 pixels.
@@ -665,12 +685,12 @@ HWND modalOwner(HWND parent) {
 
 }  // namespace
 
-HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
-                               LPARAM dwInitParam) {
+HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
+                               DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     TemplateSource src;
     if (!fromName(hInstance, lpTemplateName, src)) return nullptr;
-    return CreateFromTemplate(hInstance, src.data, src.size, hWndParent, lpDialogFunc, dwInitParam, false, src.init,
-                              src.initSize);
+    return CreateFromTemplate(hInstance, src.data, src.size, hWndParent, lpDialogFunc, dwInitParam, false,
+                              src.init, src.initSize);
 }
 
 HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,
@@ -681,18 +701,18 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTe
     }
     TemplateSource src;
     fromPointer(lpTemplate, src);
-    return CreateFromTemplate(hInstance, src.data, src.size, hWndParent, lpDialogFunc, dwInitParam, false, src.init,
-                              src.initSize);
+    return CreateFromTemplate(hInstance, src.data, src.size, hWndParent, lpDialogFunc, dwInitParam, false,
+                              src.init, src.initSize);
 }
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
-                               LPARAM dwInitParam) {
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
+                               DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     TemplateSource src;
     if (badOwner(hWndParent)) return 0;
     if (!fromName(hInstance, lpTemplateName, src)) return -1;
     HWND owner = modalOwner(hWndParent);
-    HWND hDlg = CreateFromTemplate(hInstance, src.data, src.size, owner, lpDialogFunc, dwInitParam, true, src.init,
-                                   src.initSize);
+    HWND hDlg = CreateFromTemplate(hInstance, src.data, src.size, owner, lpDialogFunc, dwInitParam, true,
+                                   src.init, src.initSize);
     if (!hDlg) return -1;
     return RunModal(hDlg, owner);
 }
@@ -707,8 +727,8 @@ INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDia
     TemplateSource src;
     fromPointer(hDialogTemplate, src);
     HWND owner = modalOwner(hWndParent);
-    HWND hDlg = CreateFromTemplate(hInstance, src.data, src.size, owner, lpDialogFunc, dwInitParam, true, src.init,
-                                   src.initSize);
+    HWND hDlg = CreateFromTemplate(hInstance, src.data, src.size, owner, lpDialogFunc, dwInitParam, true,
+                                   src.init, src.initSize);
     if (!hDlg) return -1;
     return RunModal(hDlg, owner);
 }
@@ -731,21 +751,21 @@ namespace {
 
 bool returnsDirectly(UINT msg) {
     switch (msg) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_COMPAREITEM:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_QUERYDRAGICON:
-    case WM_INITDIALOG:
-        return true;
-    default:
-        return false;
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_QUERYDRAGICON:
+        case WM_INITDIALOG:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -760,99 +780,100 @@ void restoreFocus(HWND hDlg, DialogState* st) {
 
 LRESULT defaultProcessing(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_ERASEBKGND: {
-        HDC dc = (HDC)wp;
-        HBRUSH br = (HBRUSH)SendMessageA(hDlg, WM_CTLCOLORDLG, wp, (LPARAM)hDlg);
-        if (!br) br = GetSysColorBrush(COLOR_BTNFACE);
-        RECT rc;
-        GetClientRect(hDlg, &rc);
-        FillRect(dc, &rc, br);
-        return 1;
-    }
-    case WM_CTLCOLORDLG: {
-        LRESULT r = DefWindowProcA(hDlg, msg, wp, lp);
-        if (r) return r;
-        SetBkColor((HDC)wp, GetSysColor(COLOR_BTNFACE));
-        SetTextColor((HDC)wp, GetSysColor(COLOR_WINDOWTEXT));
-        return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
-    }
-    case WM_ACTIVATE: {
-        DialogState* st = State(hDlg);
-        if (LOWORD(wp) == WA_INACTIVE) {
-            HWND f = GetFocus();
-            if (f && IsChild(hDlg, f)) st->savedFocus = f;
-        } else {
-            restoreFocus(hDlg, st);
+        case WM_ERASEBKGND: {
+            HDC dc = (HDC)wp;
+            HBRUSH br = (HBRUSH)SendMessageA(hDlg, WM_CTLCOLORDLG, wp, (LPARAM)hDlg);
+            if (!br) br = GetSysColorBrush(COLOR_BTNFACE);
+            RECT rc;
+            GetClientRect(hDlg, &rc);
+            FillRect(dc, &rc, br);
+            return 1;
         }
-        return 0;
-    }
-    case WM_SHOWWINDOW:
-        if (!wp) {
-            HWND f = GetFocus();
-            if (f && IsChild(hDlg, f)) State(hDlg)->savedFocus = f;
+        case WM_CTLCOLORDLG: {
+            LRESULT r = DefWindowProcA(hDlg, msg, wp, lp);
+            if (r) return r;
+            SetBkColor((HDC)wp, GetSysColor(COLOR_BTNFACE));
+            SetTextColor((HDC)wp, GetSysColor(COLOR_WINDOWTEXT));
+            return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
         }
-        return DefWindowProcA(hDlg, msg, wp, lp);
-    case WM_SETFOCUS:
-        restoreFocus(hDlg, State(hDlg));
-        return 0;
-    case WM_CLOSE: {
-        HWND cancel = GetDlgItem(hDlg, IDCANCEL);
-        if (cancel && !IsWindowEnabled(cancel)) {
-            MessageBeep(0);
+        case WM_ACTIVATE: {
+            DialogState* st = State(hDlg);
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND f = GetFocus();
+                if (f && IsChild(hDlg, f)) st->savedFocus = f;
+            } else {
+                restoreFocus(hDlg, st);
+            }
             return 0;
         }
-        PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
-        return 0;
-    }
-    case WM_NEXTDLGCTL: {
-        HWND target;
-        if (LOWORD(lp)) {
-            target = (HWND)wp;
-        } else {
-            HWND f = GetFocus();
-            if (f && !IsChild(hDlg, f)) f = nullptr;
-            target = GetNextDlgTabItem(hDlg, f, wp != 0);
+        case WM_SHOWWINDOW:
+            if (!wp) {
+                HWND f = GetFocus();
+                if (f && IsChild(hDlg, f)) State(hDlg)->savedFocus = f;
+            }
+            return DefWindowProcA(hDlg, msg, wp, lp);
+        case WM_SETFOCUS:
+            restoreFocus(hDlg, State(hDlg));
+            return 0;
+        case WM_CLOSE: {
+            HWND cancel = GetDlgItem(hDlg, IDCANCEL);
+            if (cancel && !IsWindowEnabled(cancel)) {
+                MessageBeep(0);
+                return 0;
+            }
+            PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
+            return 0;
         }
-        if (target) SetDialogFocus(hDlg, target);
-        return 0;
-    }
-    case DM_GETDEFID: {
-        DialogState* st = State(hDlg);
-        return st->defId ? MAKELRESULT(st->defId, DC_HASDEFID) : 0;
-    }
-    case DM_SETDEFID: {
-        DialogState* st = State(hDlg);
-        WORD old = st->defId;
-        st->defId = WORD(wp);
-        HWND focus = GetFocus();
-        bool focusIsButton = focus && IsChild(hDlg, focus) &&
-                             (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
-        if (!focusIsButton) {
-            HWND oldBtn = old ? GetDlgItem(hDlg, old) : nullptr;
-            HWND newBtn = st->defId ? GetDlgItem(hDlg, st->defId) : nullptr;
-            if (oldBtn && oldBtn != newBtn && isPushButton(oldBtn)) setButtonType(oldBtn, BS_PUSHBUTTON);
-            if (newBtn && isPushButton(newBtn)) setButtonType(newBtn, BS_DEFPUSHBUTTON);
+        case WM_NEXTDLGCTL: {
+            HWND target;
+            if (LOWORD(lp)) {
+                target = (HWND)wp;
+            } else {
+                HWND f = GetFocus();
+                if (f && !IsChild(hDlg, f)) f = nullptr;
+                target = GetNextDlgTabItem(hDlg, f, wp != 0);
+            }
+            if (target) SetDialogFocus(hDlg, target);
+            return 0;
         }
-        return TRUE;
-    }
-    case WM_GETFONT: {
-        DialogState* st = FindState(hDlg);
-        return st ? (LRESULT)st->font : 0;
-    }
-    case WM_SETFONT: {
-        DialogState* st = State(hDlg);
-        if ((HFONT)wp != st->font) {
-            if (st->ownsFont && st->font) DeleteObject(st->font);
-            st->font = (HFONT)wp;
-            st->ownsFont = false;
+        case DM_GETDEFID: {
+            DialogState* st = State(hDlg);
+            return st->defId ? MAKELRESULT(st->defId, DC_HASDEFID) : 0;
         }
-        return 0;
-    }
-    case WM_NCDESTROY:
-        ForgetDialog(hDlg);
-        return DefWindowProcA(hDlg, msg, wp, lp);
-    default:
-        return DefWindowProcA(hDlg, msg, wp, lp);
+        case DM_SETDEFID: {
+            DialogState* st = State(hDlg);
+            WORD old = st->defId;
+            st->defId = WORD(wp);
+            HWND focus = GetFocus();
+            bool focusIsButton =
+                focus && IsChild(hDlg, focus) &&
+                (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+            if (!focusIsButton) {
+                HWND oldBtn = old ? GetDlgItem(hDlg, old) : nullptr;
+                HWND newBtn = st->defId ? GetDlgItem(hDlg, st->defId) : nullptr;
+                if (oldBtn && oldBtn != newBtn && isPushButton(oldBtn)) setButtonType(oldBtn, BS_PUSHBUTTON);
+                if (newBtn && isPushButton(newBtn)) setButtonType(newBtn, BS_DEFPUSHBUTTON);
+            }
+            return TRUE;
+        }
+        case WM_GETFONT: {
+            DialogState* st = FindState(hDlg);
+            return st ? (LRESULT)st->font : 0;
+        }
+        case WM_SETFONT: {
+            DialogState* st = State(hDlg);
+            if ((HFONT)wp != st->font) {
+                if (st->ownsFont && st->font) DeleteObject(st->font);
+                st->font = (HFONT)wp;
+                st->ownsFont = false;
+            }
+            return 0;
+        }
+        case WM_NCDESTROY:
+            ForgetDialog(hDlg);
+            return DefWindowProcA(hDlg, msg, wp, lp);
+        default:
+            return DefWindowProcA(hDlg, msg, wp, lp);
     }
 }
 

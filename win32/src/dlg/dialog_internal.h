@@ -66,7 +66,7 @@ struct DialogState {
     bool ended = false;
     bool destroyed = false;  // a modal dialog destroyed while its loop still runs
     INT_PTR result = 0;
-    HWND owner = nullptr;        // the window a modal dialog disabled, re-enabled when it ends
+    HWND owner = nullptr;  // the window a modal dialog disabled, re-enabled when it ends
     bool ownerDisabled = false;
 };
 // Ends the dialog's visible life: gives the owner back its input and activation, hides the dialog.
@@ -81,8 +81,8 @@ DialogState* FindState(HWND hDlg);
 void ForgetDialog(HWND hDlg);
 
 // Creates a dialog from a template of known size; `initData` is its dialog init data (may be null).
-HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND parent, DLGPROC proc, LPARAM param,
-                        bool modal, const BYTE* initData, size_t initSize);
+HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND parent, DLGPROC proc,
+                        LPARAM param, bool modal, const BYTE* initData, size_t initSize);
 // Runs a created modal dialog's loop and destroys it; returns its result.
 INT_PTR RunModal(HWND hDlg, HWND owner);
 

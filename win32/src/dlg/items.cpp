@@ -50,8 +50,10 @@ UINT WINAPI GetDlgItemInt(HWND hDlg, int id, BOOL* translated, BOOL bSigned) {
 
 BOOL WINAPI SetDlgItemInt(HWND hDlg, int id, UINT value, BOOL bSigned) {
     char text[16];
-    if (bSigned) std::snprintf(text, sizeof text, "%d", int(value));
-    else std::snprintf(text, sizeof text, "%u", value);
+    if (bSigned)
+        std::snprintf(text, sizeof text, "%d", int(value));
+    else
+        std::snprintf(text, sizeof text, "%u", value);
     return SetDlgItemTextA(hDlg, id, text);
 }
 
@@ -74,6 +76,7 @@ UINT WINAPI IsDlgButtonChecked(HWND hDlg, int id) {
 
 BOOL WINAPI CheckRadioButton(HWND hDlg, int first, int last, int check) {
     for (int id = first; id <= last; ++id)
-        if (HWND c = GetDlgItem(hDlg, id)) SendMessageA(c, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (HWND c = GetDlgItem(hDlg, id))
+            SendMessageA(c, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
     return TRUE;
 }

@@ -30,8 +30,8 @@ void TemplateWriter::PutString(const char* utf8) {
     PutWord(0);
 }
 
-void TemplateWriter::Header(DWORD style, DWORD exStyle, short x, short y, short cx, short cy, const char* title,
-                            WORD pointSize, const char* face) {
+void TemplateWriter::Header(DWORD style, DWORD exStyle, short x, short y, short cx, short cy,
+                            const char* title, WORD pointSize, const char* face) {
     buf_.clear();
     bytes_ = 0;
     PutWord(1);
@@ -100,22 +100,33 @@ std::vector<Button> buttonsOf(UINT type) {
     static const char* ok = "确定";
     static const char* cancel = "取消";
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, ok}, {IDCANCEL, cancel}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "中止(&A)"}, {IDRETRY, "重试(&R)"}, {IDIGNORE, "忽略(&I)"}};
-    case MB_YESNOCANCEL: return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}, {IDCANCEL, cancel}};
-    case MB_YESNO: return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "重试(&R)"}, {IDCANCEL, cancel}};
-    default: return {{IDOK, ok}};
+        case MB_OKCANCEL:
+            return {{IDOK, ok}, {IDCANCEL, cancel}};
+        case MB_ABORTRETRYIGNORE:
+            return {{IDABORT, "中止(&A)"}, {IDRETRY, "重试(&R)"}, {IDIGNORE, "忽略(&I)"}};
+        case MB_YESNOCANCEL:
+            return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}, {IDCANCEL, cancel}};
+        case MB_YESNO:
+            return {{IDYES, "是(&Y)"}, {IDNO, "否(&N)"}};
+        case MB_RETRYCANCEL:
+            return {{IDRETRY, "重试(&R)"}, {IDCANCEL, cancel}};
+        default:
+            return {{IDOK, ok}};
     }
 }
 
 LPCSTR iconOf(UINT type) {
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return IDI_HAND;
-    case MB_ICONQUESTION: return IDI_QUESTION;
-    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
-    case MB_ICONASTERISK: return IDI_ASTERISK;
-    default: return nullptr;
+        case MB_ICONHAND:
+            return IDI_HAND;
+        case MB_ICONQUESTION:
+            return IDI_QUESTION;
+        case MB_ICONEXCLAMATION:
+            return IDI_EXCLAMATION;
+        case MB_ICONASTERISK:
+            return IDI_ASTERISK;
+        default:
+            return nullptr;
     }
 }
 
@@ -126,7 +137,8 @@ SIZE measureText(HFONT font, const std::string& text, int maxWidth) {
     if (!dc) return size;
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     RECT rc{0, 0, maxWidth, 0};
-    DrawTextA(dc, text.c_str(), int(text.size()), &rc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    DrawTextA(dc, text.c_str(), int(text.size()), &rc,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     if (old) SelectObject(dc, old);
     DeleteDC(dc);
     size.cx = rc.right - rc.left;
@@ -179,7 +191,8 @@ void layout(HWND hDlg, const BoxInfo& info) {
     }
 
     RECT wr{0, 0, clientW, clientH};
-    AdjustWindowRectEx(&wr, DWORD(GetWindowLongA(hDlg, GWL_STYLE)), FALSE, DWORD(GetWindowLongA(hDlg, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&wr, DWORD(GetWindowLongA(hDlg, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongA(hDlg, GWL_EXSTYLE)));
     int w = wr.right - wr.left, h = wr.bottom - wr.top;
     RECT ref{0, 0, screenW, screenH};
     HWND owner = GetWindow(hDlg, 4 /* GW_OWNER */);
@@ -193,39 +206,39 @@ void layout(HWND hDlg, const BoxInfo& info) {
 
 INT_PTR CALLBACK boxProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_INITDIALOG: {
-        auto* info = reinterpret_cast<BoxInfo*>(lp);
-        SetWindowLongPtrA(hDlg, DWLP_USER, lp);
-        if (info->icon) {
-            if (HICON icon = LoadIconA(nullptr, info->icon))
-                SendDlgItemMessageA(hDlg, kIconId, STM_SETICON, (WPARAM)icon, 0);
+        case WM_INITDIALOG: {
+            auto* info = reinterpret_cast<BoxInfo*>(lp);
+            SetWindowLongPtrA(hDlg, DWLP_USER, lp);
+            if (info->icon) {
+                if (HICON icon = LoadIconA(nullptr, info->icon))
+                    SendDlgItemMessageA(hDlg, kIconId, STM_SETICON, (WPARAM)icon, 0);
+            }
+            layout(hDlg, *info);
+            int defId = info->buttons[size_t(info->defaultIndex)].id;
+            SendMessageA(hDlg, DM_SETDEFID, WPARAM(defId), 0);
+            w32::dlg::SetDialogFocus(hDlg, GetDlgItem(hDlg, defId));
+            MessageBeep(info->type & MB_ICONMASK);
+            return FALSE;  // the focus is set
         }
-        layout(hDlg, *info);
-        int defId = info->buttons[size_t(info->defaultIndex)].id;
-        SendMessageA(hDlg, DM_SETDEFID, WPARAM(defId), 0);
-        w32::dlg::SetDialogFocus(hDlg, GetDlgItem(hDlg, defId));
-        MessageBeep(info->type & MB_ICONMASK);
-        return FALSE;  // the focus is set
-    }
-    case WM_COMMAND: {
-        auto* info = reinterpret_cast<BoxInfo*>(GetWindowLongPtrA(hDlg, DWLP_USER));
-        if (!info) return FALSE;
-        int id = LOWORD(wp);
-        for (const auto& b : info->buttons)
-            if (b.id == id) {
-                EndDialog(hDlg, id);
+        case WM_COMMAND: {
+            auto* info = reinterpret_cast<BoxInfo*>(GetWindowLongPtrA(hDlg, DWLP_USER));
+            if (!info) return FALSE;
+            int id = LOWORD(wp);
+            for (const auto& b : info->buttons)
+                if (b.id == id) {
+                    EndDialog(hDlg, id);
+                    return TRUE;
+                }
+            // Esc and the close box: a box with a single OK button ends with IDOK; without a Cancel
+            // button the others stay open.
+            if (id == IDCANCEL && info->buttons.size() == 1 && info->buttons[0].id == IDOK) {
+                EndDialog(hDlg, IDOK);
                 return TRUE;
             }
-        // Esc and the close box: a box with a single OK button ends with IDOK; without a Cancel
-        // button the others stay open.
-        if (id == IDCANCEL && info->buttons.size() == 1 && info->buttons[0].id == IDOK) {
-            EndDialog(hDlg, IDOK);
-            return TRUE;
+            return FALSE;
         }
-        return FALSE;
-    }
-    default:
-        return FALSE;
+        default:
+            return FALSE;
     }
 }
 

@@ -16,21 +16,31 @@ namespace {
 // A control counts when it and its parents below the dialog are visible and enabled; the dialog's
 // own visibility does not matter, so the first tab stop is found while a dialog is still hidden
 // (during WM_INITDIALOG and just after it).
-bool usable(HWND h) { return (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(h); }
+bool usable(HWND h) {
+    return (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(h);
+}
 
-LONG styleOf(HWND h) { return GetWindowLongA(h, GWL_STYLE); }
+LONG styleOf(HWND h) {
+    return GetWindowLongA(h, GWL_STYLE);
+}
 
-bool isControlParent(HWND h) { return (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0; }
+bool isControlParent(HWND h) {
+    return (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0;
+}
 
 // The controls of a dialog in tab order, descending into visible, enabled control parents.
 void collect(HWND parent, std::vector<HWND>& out, int depth = 0) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (depth < 8 && isControlParent(c) && usable(c) && GetWindow(c, GW_CHILD)) collect(c, out, depth + 1);
-        else out.push_back(c);
+        if (depth < 8 && isControlParent(c) && usable(c) && GetWindow(c, GW_CHILD))
+            collect(c, out, depth + 1);
+        else
+            out.push_back(c);
     }
 }
 
-bool isTabStop(HWND h) { return usable(h) && (styleOf(h) & WS_TABSTOP); }
+bool isTabStop(HWND h) {
+    return usable(h) && (styleOf(h) & WS_TABSTOP);
+}
 
 HWND sendCommand(HWND hDlg, int id, HWND ctl) {
     SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)ctl);
@@ -105,7 +115,8 @@ HWND checkedRadioOfGroup(HWND hDlg, HWND target) {
     if (!(SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) return target;
     HWND h = target;
     for (int guard = 0; guard < 256; ++guard) {
-        if ((SendMessageA(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) && SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        if ((SendMessageA(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+            SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED)
             return h;
         h = GetNextDlgGroupItem(hDlg, h, FALSE);
         if (!h || h == target) break;
@@ -191,88 +202,91 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, MSG* msg) {
     if (msg->hwnd != hDlg && !IsChild(hDlg, msg->hwnd)) return FALSE;
     HWND target = msg->hwnd;
     switch (msg->message) {
-    case WM_KEYDOWN: {
-        LRESULT code = SendMessageA(target, WM_GETDLGCODE, msg->wParam, (LPARAM)msg);
-        if (code & DLGC_WANTMESSAGE) break;
-        switch (msg->wParam) {
-        case VK_TAB: {
-            if (code & DLGC_WANTTAB) break;
-            HWND focus = GetFocus();
-            if (focus && !IsChild(hDlg, focus)) focus = nullptr;
-            bool back = GetKeyState(VK_SHIFT) < 0;
-            HWND next = GetNextDlgTabItem(hDlg, focus, back);
-            if (next) SetDialogFocus(hDlg, checkedRadioOfGroup(hDlg, next));
-            return TRUE;
-        }
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN: {
-            if (code & DLGC_WANTARROWS) break;
-            HWND focus = GetFocus();
-            if (!focus || !IsChild(hDlg, focus)) break;
-            bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-            HWND next = GetNextDlgGroupItem(hDlg, focus, back);
-            if (next && next != focus) {
-                SetDialogFocus(hDlg, next);
-                LRESULT nc = SendMessageA(next, WM_GETDLGCODE, 0, 0);
-                DWORD type = DWORD(GetWindowLongA(next, GWL_STYLE)) & BS_TYPEMASK;
-                if ((nc & DLGC_RADIOBUTTON) && type == BS_AUTORADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
-            }
-            return TRUE;
-        }
-        case VK_RETURN: {
-            HWND focus = GetFocus();
-            if (focus && IsChild(hDlg, focus)) {
-                LRESULT fc = SendMessageA(focus, WM_GETDLGCODE, 0, 0);
-                if (fc & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-                    if (IsWindowEnabled(focus)) sendCommand(commandTarget(hDlg, focus), GetDlgCtrlID(focus), focus);
+        case WM_KEYDOWN: {
+            LRESULT code = SendMessageA(target, WM_GETDLGCODE, msg->wParam, (LPARAM)msg);
+            if (code & DLGC_WANTMESSAGE) break;
+            switch (msg->wParam) {
+                case VK_TAB: {
+                    if (code & DLGC_WANTTAB) break;
+                    HWND focus = GetFocus();
+                    if (focus && !IsChild(hDlg, focus)) focus = nullptr;
+                    bool back = GetKeyState(VK_SHIFT) < 0;
+                    HWND next = GetNextDlgTabItem(hDlg, focus, back);
+                    if (next) SetDialogFocus(hDlg, checkedRadioOfGroup(hDlg, next));
                     return TRUE;
                 }
+                case VK_LEFT:
+                case VK_UP:
+                case VK_RIGHT:
+                case VK_DOWN: {
+                    if (code & DLGC_WANTARROWS) break;
+                    HWND focus = GetFocus();
+                    if (!focus || !IsChild(hDlg, focus)) break;
+                    bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+                    HWND next = GetNextDlgGroupItem(hDlg, focus, back);
+                    if (next && next != focus) {
+                        SetDialogFocus(hDlg, next);
+                        LRESULT nc = SendMessageA(next, WM_GETDLGCODE, 0, 0);
+                        DWORD type = DWORD(GetWindowLongA(next, GWL_STYLE)) & BS_TYPEMASK;
+                        if ((nc & DLGC_RADIOBUTTON) && type == BS_AUTORADIOBUTTON)
+                            SendMessageA(next, BM_CLICK, 0, 0);
+                    }
+                    return TRUE;
+                }
+                case VK_RETURN: {
+                    HWND focus = GetFocus();
+                    if (focus && IsChild(hDlg, focus)) {
+                        LRESULT fc = SendMessageA(focus, WM_GETDLGCODE, 0, 0);
+                        if (fc & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+                            if (IsWindowEnabled(focus))
+                                sendCommand(commandTarget(hDlg, focus), GetDlgCtrlID(focus), focus);
+                            return TRUE;
+                        }
+                    }
+                    LRESULT def = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
+                    int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+                    HWND btn = GetDlgItem(hDlg, id);
+                    if (btn && !IsWindowEnabled(btn)) {
+                        MessageBeep(0);
+                        return TRUE;
+                    }
+                    sendCommand(hDlg, id, btn);
+                    return TRUE;
+                }
+                case VK_ESCAPE: {
+                    HWND btn = GetDlgItem(hDlg, IDCANCEL);
+                    if (btn && !IsWindowEnabled(btn)) {
+                        MessageBeep(0);
+                        return TRUE;
+                    }
+                    sendCommand(hDlg, IDCANCEL, btn);
+                    return TRUE;
+                }
+                default:
+                    break;
             }
-            LRESULT def = SendMessageA(hDlg, DM_GETDEFID, 0, 0);
-            int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-            HWND btn = GetDlgItem(hDlg, id);
-            if (btn && !IsWindowEnabled(btn)) {
-                MessageBeep(0);
-                return TRUE;
-            }
-            sendCommand(hDlg, id, btn);
-            return TRUE;
-        }
-        case VK_ESCAPE: {
-            HWND btn = GetDlgItem(hDlg, IDCANCEL);
-            if (btn && !IsWindowEnabled(btn)) {
-                MessageBeep(0);
-                return TRUE;
-            }
-            sendCommand(hDlg, IDCANCEL, btn);
-            return TRUE;
-        }
-        default:
             break;
         }
-        break;
-    }
-    case WM_CHAR: {
-        LRESULT code = SendMessageA(target, WM_GETDLGCODE, msg->wParam, (LPARAM)msg);
-        if (code & (DLGC_WANTMESSAGE | DLGC_WANTCHARS)) break;
-        // The characters of keys the dialog manager handled never reach the controls.
-        if (msg->wParam == '\t' && !(code & DLGC_WANTTAB)) return TRUE;
-        if (msg->wParam == '\r' || msg->wParam == 0x1B) return TRUE;
-        if (msg->wParam > ' ' && msg->wParam < 0x80 && activateMnemonic(hDlg, int(msg->wParam))) return TRUE;
-        break;
-    }
-    case WM_SYSCHAR:
-        if (msg->wParam < 0x80 && activateMnemonic(hDlg, int(msg->wParam))) return TRUE;
-        break;
-    case WM_SYSKEYDOWN:
-        if (int ch = charOfKey(msg->wParam)) {
-            if (activateMnemonic(hDlg, ch)) return TRUE;
+        case WM_CHAR: {
+            LRESULT code = SendMessageA(target, WM_GETDLGCODE, msg->wParam, (LPARAM)msg);
+            if (code & (DLGC_WANTMESSAGE | DLGC_WANTCHARS)) break;
+            // The characters of keys the dialog manager handled never reach the controls.
+            if (msg->wParam == '\t' && !(code & DLGC_WANTTAB)) return TRUE;
+            if (msg->wParam == '\r' || msg->wParam == 0x1B) return TRUE;
+            if (msg->wParam > ' ' && msg->wParam < 0x80 && activateMnemonic(hDlg, int(msg->wParam)))
+                return TRUE;
+            break;
         }
-        break;
-    default:
-        break;
+        case WM_SYSCHAR:
+            if (msg->wParam < 0x80 && activateMnemonic(hDlg, int(msg->wParam))) return TRUE;
+            break;
+        case WM_SYSKEYDOWN:
+            if (int ch = charOfKey(msg->wParam)) {
+                if (activateMnemonic(hDlg, ch)) return TRUE;
+            }
+            break;
+        default:
+            break;
     }
     TranslateMessage(msg);
     DispatchMessageA(msg);

@@ -10,7 +10,9 @@
 namespace w32::gdi {
 
 // The window manager owns the system colours (one theme for the whole platform).
-COLORREF SystemColor(int index) { return ::GetSysColor(index); }
+COLORREF SystemColor(int index) {
+    return ::GetSysColor(index);
+}
 
 namespace {
 

@@ -16,8 +16,8 @@ enum class Kind : uint8_t { None = 0, DC, Pen, Brush, Font, Bitmap, Region, Icon
 struct Object {
     virtual ~Object() = default;
     Kind kind = Kind::None;
-    bool stock = false;   // stock objects ignore DeleteObject
-    int selections = 0;   // DCs this object is selected into; DeleteObject fails while non-zero
+    bool stock = false;  // stock objects ignore DeleteObject
+    int selections = 0;  // DCs this object is selected into; DeleteObject fails while non-zero
 };
 
 // Takes ownership and returns the new handle (never null for a non-null object).

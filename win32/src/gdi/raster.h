@@ -85,7 +85,8 @@ void Painter::ForEachPiece(int64_t y, int64_t x0, int64_t x1, Fn&& fn) {
     uint32_t* row = t_.surface.pixels + ptrdiff_t(y) * t_.surface.stride;
     // The clip is banded (sorted by band, bands by left edge): find row y's band by bisection,
     // which matters for a dialog clipped around dozens of children.
-    auto band = std::partition_point(t_.clip.begin(), t_.clip.end(), [y](const RECT& r) { return r.bottom <= y; });
+    auto band =
+        std::partition_point(t_.clip.begin(), t_.clip.end(), [y](const RECT& r) { return r.bottom <= y; });
     for (auto it = band; it != t_.clip.end() && it->top <= y; ++it) {
         const RECT& r = *it;
         int64_t a = x0 > r.left ? x0 : r.left;

@@ -95,7 +95,9 @@ std::string windowsDirectory() {
     return dir;
 }
 
-std::string winhlp32Path() { return windowsDirectory() + "/winhlp32.exe"; }
+std::string winhlp32Path() {
+    return windowsDirectory() + "/winhlp32.exe";
+}
 
 bool namesWinhlp32(LPCSTR name) {
     if (strcasecmp(name, "winhlp32.exe") == 0 || strcasecmp(name, "winhlp32") == 0) return true;
@@ -119,7 +121,9 @@ UINT copyOut(const std::string& s, LPSTR buf, UINT size) {
 }  // namespace
 
 namespace w32::res {
-HMODULE Winhlp32Module() { return reinterpret_cast<HMODULE>(const_cast<char*>(g_winhlp32Image)); }
+HMODULE Winhlp32Module() {
+    return reinterpret_cast<HMODULE>(const_cast<char*>(g_winhlp32Image));
+}
 }  // namespace w32::res
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
@@ -143,7 +147,8 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
     HMODULE found = nullptr;
     forEachObject([&](const ObjectInfo& o) {
         std::string name = baseName(o.path.empty() ? exe : o.path);
-        if (strcasecmp(name.c_str(), want.c_str()) == 0 || strcasecmp(name.c_str(), (want + ".so").c_str()) == 0 ||
+        if (strcasecmp(name.c_str(), want.c_str()) == 0 ||
+            strcasecmp(name.c_str(), (want + ".so").c_str()) == 0 ||
             strcasecmp(name.c_str(), ("lib" + want + ".so").c_str()) == 0) {
             found = o.base;
             return true;
@@ -210,8 +215,10 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
     }
     std::lock_guard<std::mutex> lock(g_mutex);
     auto& m = loaded()[base];
-    if (m.handle) dlclose(handle);  // dlopen counted it already; keep one handle per module
-    else m.handle = handle;
+    if (m.handle)
+        dlclose(handle);  // dlopen counted it already; keep one handle per module
+    else
+        m.handle = handle;
     m.refs++;
     return base;
 }
@@ -270,7 +277,9 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     return reinterpret_cast<FARPROC>(sym);
 }
 
-UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) { return copyOut(windowsDirectory(), lpBuffer, uSize); }
+UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) {
+    return copyOut(windowsDirectory(), lpBuffer, uSize);
+}
 
 UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) {
     return copyOut(windowsDirectory() + "/system32", lpBuffer, uSize);

@@ -11,7 +11,9 @@
 
 namespace {
 
-bool knownCodePage(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == CP_THREAD_ACP || cp == CP_UTF8; }
+bool knownCodePage(UINT cp) {
+    return cp == CP_ACP || cp == CP_OEMCP || cp == CP_THREAD_ACP || cp == CP_UTF8;
+}
 
 // Length in bytes of the UTF-8 sequence that starts at p (1 for a stray or invalid byte), never
 // past the terminating NUL.
@@ -23,16 +25,20 @@ size_t sequenceLength(const unsigned char* p) {
     return n;
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
 
 }  // namespace
 
-UINT WINAPI GetACP() { return CP_UTF8; }
+UINT WINAPI GetACP() {
+    return CP_UTF8;
+}
 
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar) {
-    if (!knownCodePage(CodePage) || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
-        (cchWideChar > 0 && !lpWideCharStr)) {
+    if (!knownCodePage(CodePage) || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 ||
+        cchWideChar < 0 || (cchWideChar > 0 && !lpWideCharStr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -63,8 +69,8 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                                LPBOOL lpUsedDefaultChar) {
     const DWORD kErrInvalidChars = 0x80;
-    if (!knownCodePage(CodePage) || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
-        (cbMultiByte > 0 && !lpMultiByteStr)) {
+    if (!knownCodePage(CodePage) || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 ||
+        cbMultiByte < 0 || (cbMultiByte > 0 && !lpMultiByteStr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -106,7 +112,9 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     return int(s.size());
 }
 
-int WINAPI lstrlenA(LPCSTR s) { return s ? int(std::strlen(s)) : 0; }
+int WINAPI lstrlenA(LPCSTR s) {
+    return s ? int(std::strlen(s)) : 0;
+}
 
 LPSTR WINAPI lstrcpyA(LPSTR dst, LPCSTR src) {
     if (!dst || !src) return nullptr;
@@ -188,7 +196,9 @@ LPSTR WINAPI CharLowerA(LPSTR s) {
 }
 
 // UTF-8 has no lead bytes in the double-byte sense.
-BOOL WINAPI IsDBCSLeadByte(BYTE) { return FALSE; }
+BOOL WINAPI IsDBCSLeadByte(BYTE) {
+    return FALSE;
+}
 
 int WINAPI wvsprintfA(LPSTR out, LPCSTR fmt, va_list args) {
     if (!out || !fmt) return 0;
@@ -208,9 +218,13 @@ int wsprintfA(LPSTR out, LPCSTR fmt, ...) {
     return n;
 }
 
-DWORD WINAPI GetCurrentProcessId() { return DWORD(getpid()); }
+DWORD WINAPI GetCurrentProcessId() {
+    return DWORD(getpid());
+}
 
-DWORD WINAPI GetCurrentThreadId() { return DWORD(syscall(SYS_gettid)); }
+DWORD WINAPI GetCurrentThreadId() {
+    return DWORD(syscall(SYS_gettid));
+}
 
 void WINAPI OutputDebugStringA(LPCSTR s) {
     if (!s || !std::getenv("TINTORA_DEBUG")) return;

@@ -82,9 +82,12 @@ bool decodeDib(const BYTE* p, size_t size, bool withMask, Image& out) {
             uint32_t px = 0;
             if (bpp <= 8) {
                 unsigned index;
-                if (bpp == 8) index = row[x];
-                else if (bpp == 4) index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-                else index = (row[x / 8] >> (7 - x % 8)) & 1;
+                if (bpp == 8)
+                    index = row[x];
+                else if (bpp == 4)
+                    index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+                else
+                    index = (row[x / 8] >> (7 - x % 8)) & 1;
                 if (index < colors) {
                     const BYTE* q = palette + index * 4;
                     px = (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
@@ -329,17 +332,38 @@ HCURSOR standardCursor(LPCSTR name) {
     if (!IS_INTRESOURCE(name)) return nullptr;
     StdCursor shape;
     switch (reinterpret_cast<uintptr_t>(name)) {
-    case 32512: shape = StdCursor::Arrow; break;
-    case 32513: shape = StdCursor::IBeam; break;
-    case 32514: shape = StdCursor::Wait; break;
-    case 32515: shape = StdCursor::Cross; break;
-    case 32516: shape = StdCursor::Arrow; break;  // up arrow
-    case 32646: shape = StdCursor::SizeAll; break;
-    case 32648: shape = StdCursor::Arrow; break;  // no
-    case 32649: shape = StdCursor::Hand; break;
-    case 32650: shape = StdCursor::Wait; break;  // app starting
-    case 32651: shape = StdCursor::Arrow; break;  // help
-    default: return nullptr;
+        case 32512:
+            shape = StdCursor::Arrow;
+            break;
+        case 32513:
+            shape = StdCursor::IBeam;
+            break;
+        case 32514:
+            shape = StdCursor::Wait;
+            break;
+        case 32515:
+            shape = StdCursor::Cross;
+            break;
+        case 32516:
+            shape = StdCursor::Arrow;
+            break;  // up arrow
+        case 32646:
+            shape = StdCursor::SizeAll;
+            break;
+        case 32648:
+            shape = StdCursor::Arrow;
+            break;  // no
+        case 32649:
+            shape = StdCursor::Hand;
+            break;
+        case 32650:
+            shape = StdCursor::Wait;
+            break;  // app starting
+        case 32651:
+            shape = StdCursor::Arrow;
+            break;  // help
+        default:
+            return nullptr;
     }
     static std::mutex m;
     static std::map<int, HCURSOR>* cursors = new std::map<int, HCURSOR>;
@@ -396,36 +420,36 @@ HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy
     }
     bool shared = (fuLoad & LR_SHARED) != 0;
     switch (type) {
-    case IMAGE_BITMAP:
-        if (!hInst) {
+        case IMAGE_BITMAP:
+            if (!hInst) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return nullptr;
+            }
+            return loadBitmap(hInst, name);
+        case IMAGE_ICON:
+        case IMAGE_CURSOR: {
+            bool cursor = type == IMAGE_CURSOR;
+            if (!hInst) {
+                if (cursor) return standardCursor(name);
+                if (!isStandardIcon(name)) return nullptr;
+                hInst = w32::res::PlatformModule();
+                shared = true;
+            }
+            int defX = systemSize(cursor ? SM_CXCURSOR : SM_CXICON, 32);
+            int defY = systemSize(cursor ? SM_CYCURSOR : SM_CYICON, 32);
+            if ((cx == 0 || cy == 0) && !(fuLoad & LR_DEFAULTSIZE)) {
+                int w, h;
+                if (firstImageSize(hInst, name, cursor, w, h)) {
+                    defX = w;
+                    defY = h;
+                }
+            }
+            if (cx == 0) cx = defX;
+            if (cy == 0) cy = defY;
+            return loadIconOrCursor(hInst, name, cursor, cx, cy, shared);
+        }
+        default:
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
-        }
-        return loadBitmap(hInst, name);
-    case IMAGE_ICON:
-    case IMAGE_CURSOR: {
-        bool cursor = type == IMAGE_CURSOR;
-        if (!hInst) {
-            if (cursor) return standardCursor(name);
-            if (!isStandardIcon(name)) return nullptr;
-            hInst = w32::res::PlatformModule();
-            shared = true;
-        }
-        int defX = systemSize(cursor ? SM_CXCURSOR : SM_CXICON, 32);
-        int defY = systemSize(cursor ? SM_CYCURSOR : SM_CYICON, 32);
-        if ((cx == 0 || cy == 0) && !(fuLoad & LR_DEFAULTSIZE)) {
-            int w, h;
-            if (firstImageSize(hInst, name, cursor, w, h)) {
-                defX = w;
-                defY = h;
-            }
-        }
-        if (cx == 0) cx = defX;
-        if (cy == 0) cy = defY;
-        return loadIconOrCursor(hInst, name, cursor, cx, cy, shared);
-    }
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
     }
 }

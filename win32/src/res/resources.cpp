@@ -33,9 +33,13 @@ T load(const BYTE* p) {
     return v;
 }
 
-size_t align4(size_t n) { return (n + 3) & ~size_t(3); }
+size_t align4(size_t n) {
+    return (n + 3) & ~size_t(3);
+}
 
-char16_t upper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+char16_t upper(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
 
 std::u16string upperString(std::u16string s) {
     for (auto& c : s) c = upper(c);
@@ -248,7 +252,8 @@ const Entry* Find(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
     const Entry* any = nullptr;
     for (const Entry& e : r.entries) {
         if (e.module != module) continue;
-        if (!matches(e.typeIsId, e.typeId, e.typeName, t) || !matches(e.nameIsId, e.nameId, e.nameName, n)) continue;
+        if (!matches(e.typeIsId, e.typeId, e.typeName, t) || !matches(e.nameIsId, e.nameId, e.nameName, n))
+            continue;
         if (language == 0xFFFF || e.language == language) return &e;
         if (!any) any = &e;
     }
@@ -292,7 +297,9 @@ extern "C" void W32RegisterResources(const void* module, const unsigned char* da
     w32::res::RegisterImage(static_cast<HMODULE>(info.dli_fbase), data, size);
 }
 
-static HMODULE resolveModule(HMODULE h) { return h ? h : GetModuleHandleA(nullptr); }
+static HMODULE resolveModule(HMODULE h) {
+    return h ? h : GetModuleHandleA(nullptr);
+}
 
 HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD wLanguage) {
     if (!lpType || !lpName) {
@@ -321,7 +328,9 @@ HGLOBAL WINAPI LoadResource(HMODULE, HRSRC hResInfo) {
     return const_cast<BYTE*>(e->data);
 }
 
-LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
+LPVOID WINAPI LockResource(HGLOBAL hResData) {
+    return hResData;
+}
 
 DWORD WINAPI SizeofResource(HMODULE, HRSRC hResInfo) {
     if (!hResInfo || !w32::res::IsEntry(hResInfo)) {
@@ -331,7 +340,9 @@ DWORD WINAPI SizeofResource(HMODULE, HRSRC hResInfo) {
     return reinterpret_cast<const Entry*>(hResInfo)->size;
 }
 
-BOOL WINAPI FreeResource(HGLOBAL) { return FALSE; }
+BOOL WINAPI FreeResource(HGLOBAL) {
+    return FALSE;
+}
 
 int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
     if (!lpBuffer || cchBufferMax <= 0) return 0;

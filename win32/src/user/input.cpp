@@ -26,13 +26,15 @@ std::deque<Event>& Raw() {
 
 struct Tracking {
     HWND hwnd = nullptr;
-    DWORD flags = 0;       // TME_LEAVE and/or TME_HOVER still to report
+    DWORD flags = 0;  // TME_LEAVE and/or TME_HOVER still to report
     UINT hoverTime = 0;
     uint64_t hoverAt = 0;  // when WM_MOUSEHOVER is due if the pointer rests
 };
 Tracking g_track;
 
-bool Down(int vk) { return (S().keyState[vk & 0xFF] & 0x80) != 0; }
+bool Down(int vk) {
+    return (S().keyState[vk & 0xFF] & 0x80) != 0;
+}
 
 WPARAM MouseKeys() {
     WPARAM k = 0;
@@ -71,8 +73,11 @@ void SetKey(BYTE* table, UINT vk, bool down) {
 // another program had the keyboard come up, keys pressed meanwhile are down, the lock keys take
 // their lights' state. No message is made for any of it: nothing was typed into this program.
 void SyncKeys(BYTE* table, const KeyboardSnapshot& k) {
-    for (int vk = 1; vk < 256; ++vk) table[vk] = BYTE((table[vk] & 0x01) | (k.down.test(size_t(vk)) ? 0x80 : 0));
-    auto lock = [&](int vk, unsigned bit) { table[vk] = BYTE((table[vk] & 0x80) | ((k.locks & bit) ? 0x01 : 0)); };
+    for (int vk = 1; vk < 256; ++vk)
+        table[vk] = BYTE((table[vk] & 0x01) | (k.down.test(size_t(vk)) ? 0x80 : 0));
+    auto lock = [&](int vk, unsigned bit) {
+        table[vk] = BYTE((table[vk] & 0x80) | ((k.locks & bit) ? 0x01 : 0));
+    };
     lock(VK_CAPITAL, kLockCaps);
     lock(VK_NUMLOCK, kLockNum);
     lock(VK_SCROLL, kLockScroll);
@@ -226,7 +231,8 @@ void ConvertMouse(const Event& e) {
         if (top != S().active && !(top->exStyle & WS_EX_NOACTIVATE)) {
             LRESULT r = Send(w, WM_MOUSEACTIVATE, WPARAM(top->handle), MAKELPARAM(hit, msg));
             if (w->destroyed) return;
-            if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT || r == 0) ActivateWindow(top, WA_CLICKACTIVE, false);
+            if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT || r == 0)
+                ActivateWindow(top, WA_CLICKACTIVE, false);
             if (w->destroyed) return;
             if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return;
         }
@@ -263,8 +269,8 @@ void ConvertKey(const Event& e) {
     bool alt = Down(VK_MENU);
     bool sys = !S().focus || (alt && !Down(VK_CONTROL)) || vk == VK_F10 || vk == VK_MENU;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    bool extended = vk == VK_RCONTROL || vk == VK_RMENU || (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT ||
-                    vk == VK_DELETE || vk == VK_DIVIDE || vk == VK_NUMLOCK;
+    bool extended = vk == VK_RCONTROL || vk == VK_RMENU || (vk >= VK_PRIOR && vk <= VK_DOWN) ||
+                    vk == VK_INSERT || vk == VK_DELETE || vk == VK_DIVIDE || vk == VK_NUMLOCK;
     LPARAM lp = 1 | (LPARAM(e.scan & 0xFF) << 16) | (extended ? (1 << 24) : 0) | (alt ? (1 << 29) : 0);
     if (down ? (wasDown || e.repeat) : true) lp |= 1 << 30;
     if (!down) lp |= LPARAM(1u << 31);
@@ -286,21 +292,28 @@ void ConvertChar(const Event& e) {
 
 void ConvertEvent(const Event& e) {
     switch (e.type) {
-    case EventType::PointerMove:
-    case EventType::ButtonDown:
-    case EventType::ButtonUp:
-    case EventType::Wheel:
-        if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp) {
-            UINT vk = e.button == 3 ? VK_RBUTTON : e.button == 2 ? VK_MBUTTON : VK_LBUTTON;
-            SetKey(S().keyState, vk, e.type == EventType::ButtonDown);
-        }
-        ConvertMouse(e);
-        break;
-    case EventType::KeyDown:
-    case EventType::KeyUp: ConvertKey(e); break;
-    case EventType::Char: ConvertChar(e); break;
-    case EventType::KeyboardState: SyncKeys(S().keyState, e.keyboard); break;
-    default: break;
+        case EventType::PointerMove:
+        case EventType::ButtonDown:
+        case EventType::ButtonUp:
+        case EventType::Wheel:
+            if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp) {
+                UINT vk = e.button == 3 ? VK_RBUTTON : e.button == 2 ? VK_MBUTTON : VK_LBUTTON;
+                SetKey(S().keyState, vk, e.type == EventType::ButtonDown);
+            }
+            ConvertMouse(e);
+            break;
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+            ConvertKey(e);
+            break;
+        case EventType::Char:
+            ConvertChar(e);
+            break;
+        case EventType::KeyboardState:
+            SyncKeys(S().keyState, e.keyboard);
+            break;
+        default:
+            break;
     }
 }
 
@@ -311,76 +324,81 @@ Wnd* TopOfId(uintptr_t id) {
 
 void HandleEvent(Event& e) {
     switch (e.type) {
-    case EventType::PointerMove:
-    case EventType::ButtonDown:
-    case EventType::ButtonUp:
-    case EventType::Wheel:
-    case EventType::KeyDown:
-    case EventType::KeyUp:
-    case EventType::Char:
-        if (e.type == EventType::KeyDown || e.type == EventType::KeyUp)
-            SetKey(S().asyncKeys, e.vk, e.type == EventType::KeyDown);
-        if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp)
-            SetKey(S().asyncKeys, e.button == 3 ? VK_RBUTTON : e.button == 2 ? VK_MBUTTON : VK_LBUTTON,
-                   e.type == EventType::ButtonDown);
-        Raw().push_back(e);
-        break;
-    case EventType::KeyboardState:
-        // The asynchronous state is the keyboard's now; the one of retrieved messages changes in
-        // turn with the key messages queued before.
-        SyncKeys(S().asyncKeys, e.keyboard);
-        Raw().push_back(e);
-        break;
-    case EventType::GlobalKeyDown:
-    case EventType::GlobalKeyUp:
-        SetKey(S().asyncKeys, e.vk, e.type == EventType::GlobalKeyDown);
-        CallLowLevelKeyHooks(e.vk, e.type == EventType::GlobalKeyDown, e.scan, e.timeMs);
-        break;
-    case EventType::Expose:
-        if (Wnd* w = TopOfId(e.window)) MarkPresent(w, RECT{e.rect.left, e.rect.top, e.rect.right, e.rect.bottom});
-        break;
-    case EventType::Configure:
-        if (Wnd* w = TopOfId(e.window)) {
-            RECT r{e.rect.left, e.rect.top, e.rect.right, e.rect.bottom};
-            if (!EqualRect(&r, &w->window))
-                SetWindowPosInternal(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                     SWP_NOZORDER | SWP_NOACTIVATE, true);
-        }
-        break;
-    case EventType::CloseRequest:
-        if (Wnd* w = TopOfId(e.window)) PostInternal(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    case EventType::FocusIn:
-        if (Wnd* w = TopOfId(e.window))
-            if (S().active != w && !(w->style & WS_DISABLED)) ActivateWindow(w, WA_ACTIVE, true);
-        break;
-    case EventType::FocusOut:
-        if (Wnd* w = TopOfId(e.window))
-            if (S().active == w) DeactivateApp();
-        break;
-    case EventType::Leave:
-        if (Wnd* w = TopOfId(e.window)) {
-            Wnd* t = g_track.hwnd ? FindRaw(g_track.hwnd) : nullptr;
-            if (t && TopLevelOf(t) == w) TrackLeave(nullptr);
-        }
-        break;
-    case EventType::Iconified:
-        if (Wnd* w = TopOfId(e.window))
-            if (!(w->style & WS_MINIMIZE)) {
-                w->style |= WS_MINIMIZE;
-                Send(w, WM_SIZE, SIZE_MINIMIZED, 0);
+        case EventType::PointerMove:
+        case EventType::ButtonDown:
+        case EventType::ButtonUp:
+        case EventType::Wheel:
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+        case EventType::Char:
+            if (e.type == EventType::KeyDown || e.type == EventType::KeyUp)
+                SetKey(S().asyncKeys, e.vk, e.type == EventType::KeyDown);
+            if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp)
+                SetKey(S().asyncKeys,
+                       e.button == 3   ? VK_RBUTTON
+                       : e.button == 2 ? VK_MBUTTON
+                                       : VK_LBUTTON,
+                       e.type == EventType::ButtonDown);
+            Raw().push_back(e);
+            break;
+        case EventType::KeyboardState:
+            // The asynchronous state is the keyboard's now; the one of retrieved messages changes in
+            // turn with the key messages queued before.
+            SyncKeys(S().asyncKeys, e.keyboard);
+            Raw().push_back(e);
+            break;
+        case EventType::GlobalKeyDown:
+        case EventType::GlobalKeyUp:
+            SetKey(S().asyncKeys, e.vk, e.type == EventType::GlobalKeyDown);
+            CallLowLevelKeyHooks(e.vk, e.type == EventType::GlobalKeyDown, e.scan, e.timeMs);
+            break;
+        case EventType::Expose:
+            if (Wnd* w = TopOfId(e.window))
+                MarkPresent(w, RECT{e.rect.left, e.rect.top, e.rect.right, e.rect.bottom});
+            break;
+        case EventType::Configure:
+            if (Wnd* w = TopOfId(e.window)) {
+                RECT r{e.rect.left, e.rect.top, e.rect.right, e.rect.bottom};
+                if (!EqualRect(&r, &w->window))
+                    SetWindowPosInternal(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                         SWP_NOZORDER | SWP_NOACTIVATE, true);
             }
-        break;
-    case EventType::Restored:
-        if (Wnd* w = TopOfId(e.window))
-            if (w->style & WS_MINIMIZE) ShowWindow(w->handle, SW_RESTORE);
-        break;
-    case EventType::DisplayLost:
-        std::fprintf(stderr, "tintora: the connection to the display was lost\n");
-        std::fflush(nullptr);
-        web::KillAllFetches();  // _Exit runs no exit handler
-        std::_Exit(1);
-    default: break;
+            break;
+        case EventType::CloseRequest:
+            if (Wnd* w = TopOfId(e.window)) PostInternal(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case EventType::FocusIn:
+            if (Wnd* w = TopOfId(e.window))
+                if (S().active != w && !(w->style & WS_DISABLED)) ActivateWindow(w, WA_ACTIVE, true);
+            break;
+        case EventType::FocusOut:
+            if (Wnd* w = TopOfId(e.window))
+                if (S().active == w) DeactivateApp();
+            break;
+        case EventType::Leave:
+            if (Wnd* w = TopOfId(e.window)) {
+                Wnd* t = g_track.hwnd ? FindRaw(g_track.hwnd) : nullptr;
+                if (t && TopLevelOf(t) == w) TrackLeave(nullptr);
+            }
+            break;
+        case EventType::Iconified:
+            if (Wnd* w = TopOfId(e.window))
+                if (!(w->style & WS_MINIMIZE)) {
+                    w->style |= WS_MINIMIZE;
+                    Send(w, WM_SIZE, SIZE_MINIMIZED, 0);
+                }
+            break;
+        case EventType::Restored:
+            if (Wnd* w = TopOfId(e.window))
+                if (w->style & WS_MINIMIZE) ShowWindow(w->handle, SW_RESTORE);
+            break;
+        case EventType::DisplayLost:
+            std::fprintf(stderr, "tintora: the connection to the display was lost\n");
+            std::fflush(nullptr);
+            web::KillAllFetches();  // _Exit runs no exit handler
+            std::_Exit(1);
+        default:
+            break;
     }
 }
 
@@ -416,7 +434,9 @@ void ProcessBackendEvents() {
     while (GetBackend().PollEvent(e)) HandleEvent(e);
 }
 
-uint64_t HoverDue() { return (g_track.hwnd && (g_track.flags & TME_HOVER)) ? g_track.hoverAt : UINT64_MAX; }
+uint64_t HoverDue() {
+    return (g_track.hwnd && (g_track.flags & TME_HOVER)) ? g_track.hoverAt : UINT64_MAX;
+}
 
 // Posts WM_MOUSEHOVER once the pointer has rested long enough over the tracked window.
 void CheckHover() {
@@ -502,7 +522,8 @@ void ActivateWindow(Wnd* w, int how, bool fromBackend) {
             for (Wnd* o = t->owner; o; o = o->owner) owned |= o == w;
             if (!owned && t->Visible() && ((t->exStyle ^ w->exStyle) & WS_EX_TOPMOST) == 0) atTop = false;
         }
-        if (!atTop) SetWindowPosInternal(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, false);
+        if (!atTop)
+            SetWindowPosInternal(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, false);
     }
     Send(w, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(oldH));
     if (w->destroyed || S().active != w) return;
@@ -513,7 +534,9 @@ void ActivateWindow(Wnd* w, int how, bool fromBackend) {
         GetBackend().Activate(reinterpret_cast<uintptr_t>(w->handle));
 }
 
-void DeactivateApp() { ActivateWindow(nullptr, WA_INACTIVE, true); }
+void DeactivateApp() {
+    ActivateWindow(nullptr, WA_INACTIVE, true);
+}
 
 void OnWindowGone(Wnd* w) {
     State& s = S();
@@ -546,7 +569,8 @@ HWND WINAPI SetCapture(HWND h) {
         if (HasBackend() && TopLevelOf(old) != TopLevelOf(w))
             GetBackend().GrabPointer(reinterpret_cast<uintptr_t>(TopLevelOf(old)->handle), false);
     }
-    if (S().capture == w && HasBackend()) GetBackend().GrabPointer(reinterpret_cast<uintptr_t>(TopLevelOf(w)->handle), true);
+    if (S().capture == w && HasBackend())
+        GetBackend().GrabPointer(reinterpret_cast<uintptr_t>(TopLevelOf(w)->handle), true);
     return oldH;
 }
 
@@ -559,7 +583,9 @@ BOOL WINAPI ReleaseCapture() {
     return TRUE;
 }
 
-HWND WINAPI GetCapture() { return S().capture ? S().capture->handle : nullptr; }
+HWND WINAPI GetCapture() {
+    return S().capture ? S().capture->handle : nullptr;
+}
 
 HWND WINAPI SetFocus(HWND h) {
     Wnd* old = S().focus;
@@ -596,7 +622,9 @@ HWND WINAPI SetFocus(HWND h) {
     return oldH;
 }
 
-HWND WINAPI GetFocus() { return S().focus ? S().focus->handle : nullptr; }
+HWND WINAPI GetFocus() {
+    return S().focus ? S().focus->handle : nullptr;
+}
 
 HWND WINAPI SetActiveWindow(HWND h) {
     HWND old = S().active ? S().active->handle : nullptr;
@@ -615,7 +643,9 @@ HWND WINAPI SetActiveWindow(HWND h) {
     return old;
 }
 
-HWND WINAPI GetActiveWindow() { return S().active ? S().active->handle : nullptr; }
+HWND WINAPI GetActiveWindow() {
+    return S().active ? S().active->handle : nullptr;
+}
 
 BOOL WINAPI SetForegroundWindow(HWND h) {
     Wnd* w = FindRaw(h);
@@ -629,7 +659,9 @@ BOOL WINAPI SetForegroundWindow(HWND h) {
     return S().active == w;
 }
 
-HWND WINAPI GetForegroundWindow() { return S().appActive && S().active ? S().active->handle : nullptr; }
+HWND WINAPI GetForegroundWindow() {
+    return S().appActive && S().active ? S().active->handle : nullptr;
+}
 
 SHORT WINAPI GetKeyState(int vk) {
     BYTE b = S().keyState[vk & 0xFF];
@@ -639,7 +671,8 @@ SHORT WINAPI GetKeyState(int vk) {
 // The key as it is at this moment, wherever the keyboard focus is.
 SHORT WINAPI GetAsyncKeyState(int vk) {
     KeyboardSnapshot k;
-    if (HasBackend() && GetBackend().QueryKeyboard(k)) return SHORT(k.down.test(size_t(vk & 0xFF)) ? 0x8000 : 0);
+    if (HasBackend() && GetBackend().QueryKeyboard(k))
+        return SHORT(k.down.test(size_t(vk & 0xFF)) ? 0x8000 : 0);
     return SHORT((S().asyncKeys[vk & 0xFF] & 0x80) ? 0x8000 : 0);
 }
 
@@ -669,7 +702,9 @@ HCURSOR WINAPI SetCursor(HCURSOR c) {
     return old;
 }
 
-HCURSOR WINAPI GetCursor() { return S().cursor; }
+HCURSOR WINAPI GetCursor() {
+    return S().cursor;
+}
 
 BOOL WINAPI GetCursorPos(LPPOINT p) {
     if (!p) return FALSE;
@@ -685,9 +720,13 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     return TRUE;
 }
 
-int WINAPI ShowCursor(BOOL show) { return show ? ++S().cursorShow : --S().cursorShow; }
+int WINAPI ShowCursor(BOOL show) {
+    return show ? ++S().cursorShow : --S().cursorShow;
+}
 
-UINT WINAPI GetDoubleClickTime() { return 500; }
+UINT WINAPI GetDoubleClickTime() {
+    return 500;
+}
 
 BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT t) {
     if (!t || t->cbSize < sizeof(TRACKMOUSEEVENT)) {
@@ -752,11 +791,16 @@ BOOL WINAPI TranslateMessage(const MSG* m) {
         else
             c = (shift != caps) ? int(vk) : int(vk - 'A' + 'a');
     } else if (ctrl) {
-        if (vk == VK_OEM_4) c = 27;
-        else if (vk == VK_OEM_6) c = 29;
-        else if (vk == VK_OEM_5) c = 28;
-        else if (vk == VK_RETURN) c = 10;
-        else if (vk == VK_BACK) c = 127;
+        if (vk == VK_OEM_4)
+            c = 27;
+        else if (vk == VK_OEM_6)
+            c = 29;
+        else if (vk == VK_OEM_5)
+            c = 28;
+        else if (vk == VK_RETURN)
+            c = 10;
+        else if (vk == VK_BACK)
+            c = 127;
     } else if (vk >= '0' && vk <= '9') {
         static const char shifted[] = ")!@#$%^&*(";
         c = shift ? shifted[vk - '0'] : int(vk);
@@ -768,12 +812,13 @@ BOOL WINAPI TranslateMessage(const MSG* m) {
             char plain, shifted;
         };
         static const Map map[] = {
-            {VK_SPACE, ' ', ' '},     {VK_RETURN, '\r', '\r'},  {VK_ESCAPE, 27, 27},     {VK_BACK, 8, 8},
-            {VK_TAB, '\t', '\t'},     {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'},
-            {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},   {VK_OEM_3, '`', '~'},
-            {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},    {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},
-            {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},       {VK_SUBTRACT, '-', '-'}, {VK_DECIMAL, '.', '.'},
-            {VK_DIVIDE, '/', '/'},
+            {VK_SPACE, ' ', ' '},      {VK_RETURN, '\r', '\r'},  {VK_ESCAPE, 27, 27},
+            {VK_BACK, 8, 8},           {VK_TAB, '\t', '\t'},     {VK_OEM_1, ';', ':'},
+            {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+            {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},     {VK_OEM_3, '`', '~'},
+            {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},    {VK_OEM_6, ']', '}'},
+            {VK_OEM_7, '\'', '"'},     {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},
+            {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},
         };
         for (const Map& x : map)
             if (x.vk == vk) c = shift ? x.shifted : x.plain;

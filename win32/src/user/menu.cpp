@@ -98,12 +98,14 @@ struct Track {
     bool cancelAll = false;  // a submenu closed the whole chain
 };
 
-UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard, bool& chose, bool system = false,
-                 bool* cancelAll = nullptr, bool nested = false);
+UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard, bool& chose,
+                 bool system = false, bool* cancelAll = nullptr, bool nested = false);
 
 const int kItemH = 18, kSepH = 8, kPad = 3;
 
-HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT MenuFont() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 void Layout(Track& t) {
     Menu* m = M(t.menu);
@@ -142,8 +144,12 @@ void Layout(Track& t) {
     t.height = y + kPad;
 }
 
-bool Selectable(const Item& it) { return !(it.flags & MF_SEPARATOR); }
-bool Enabled(const Item& it) { return !(it.flags & (MF_GRAYED | MF_DISABLED)); }
+bool Selectable(const Item& it) {
+    return !(it.flags & MF_SEPARATOR);
+}
+bool Enabled(const Item& it) {
+    return !(it.flags & (MF_GRAYED | MF_DISABLED));
+}
 
 void Paint(HWND h, Track& t) {
     PAINTSTRUCT ps;
@@ -179,7 +185,8 @@ void Paint(HWND h, Track& t) {
             RECT x = tr;
             OffsetRect(&x, dx, dx);
             DrawTextA(dc, label.c_str(), int(label.size()), &x, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-            if (!accel.empty()) DrawTextA(dc, accel.c_str(), int(accel.size()), &x, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+            if (!accel.empty())
+                DrawTextA(dc, accel.c_str(), int(accel.size()), &x, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
         };
         if (!Enabled(it)) {
             if (!hot) text(GetSysColor(COLOR_BTNHIGHLIGHT), 1);
@@ -210,16 +217,20 @@ void Paint(HWND h, Track& t) {
 LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto* t = reinterpret_cast<Track*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     switch (msg) {
-    case WM_PAINT:
-        if (t) {
-            Paint(h, *t);
-            return 0;
-        }
-        break;
-    case WM_ERASEBKGND: return 1;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_NCHITTEST: return HTCLIENT;
-    default: break;
+        case WM_PAINT:
+            if (t) {
+                Paint(h, *t);
+                return 0;
+            }
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_NCHITTEST:
+            return HTCLIENT;
+        default:
+            break;
     }
     return DefWindowProcA(h, msg, wp, lp);
 }
@@ -272,9 +283,10 @@ void OpenSub(Track& t, int i, bool keyboard) {
     RECT wr;
     GetWindowRect(t.wnd, &wr);
     bool chose = false, all = false;
-    UINT_PTR id = RunMenu(it.sub, t.flags & ~(TPM_RIGHTALIGN | TPM_CENTERALIGN | TPM_BOTTOMALIGN | TPM_VCENTERALIGN),
-                          wr.left + t.rects[size_t(i)].right, wr.top + t.rects[size_t(i)].top - kPad, t.owner, keyboard,
-                          chose, false, &all, true);
+    UINT_PTR id =
+        RunMenu(it.sub, t.flags & ~(TPM_RIGHTALIGN | TPM_CENTERALIGN | TPM_BOTTOMALIGN | TPM_VCENTERALIGN),
+                wr.left + t.rects[size_t(i)].right, wr.top + t.rects[size_t(i)].top - kPad, t.owner, keyboard,
+                chose, false, &all, true);
     if (chose) {
         t.chosen = id;
         t.choseAny = true;
@@ -313,15 +325,19 @@ UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard
     SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, system ? 1 : 0));
     if (!M(menu)) return 0;
     Layout(t);
-    if (flags & TPM_RIGHTALIGN) x -= t.width;
-    else if (flags & TPM_CENTERALIGN) x -= t.width / 2;
-    if (flags & TPM_BOTTOMALIGN) y -= t.height;
-    else if (flags & TPM_VCENTERALIGN) y -= t.height / 2;
+    if (flags & TPM_RIGHTALIGN)
+        x -= t.width;
+    else if (flags & TPM_CENTERALIGN)
+        x -= t.width / 2;
+    if (flags & TPM_BOTTOMALIGN)
+        y -= t.height;
+    else if (flags & TPM_VCENTERALIGN)
+        y -= t.height / 2;
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     x = std::clamp(x, 0, std::max(0, sw - t.width));
     y = std::clamp(y, 0, std::max(0, sh - t.height));
-    t.wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "#32768", "", WS_POPUP, x, y, t.width,
-                            t.height, owner, nullptr, nullptr, nullptr);
+    t.wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "#32768", "", WS_POPUP, x, y,
+                            t.width, t.height, owner, nullptr, nullptr, nullptr);
     if (!t.wnd) return 0;
     SetWindowLongPtrA(t.wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&t));
     ShowWindow(t.wnd, SW_SHOWNA);
@@ -339,73 +355,88 @@ UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard
         if (!IsWindow(t.wnd) || !IsWindow(owner) || !M(menu)) break;
         if (GetCapture() != t.wnd) break;  // someone took the mouse: the menu closes
         switch (m.message) {
-        case WM_MOUSEMOVE: {
-            POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
-            if (m.pt.x != start.x || m.pt.y != start.y) moved = true;
-            int i = ItemAt(t, p);
-            if (i >= 0 && Selectable(M(menu)->items[size_t(i)])) SetHot(t, i);
-            else if (i < 0 && !keyboard) SetHot(t, -1);
-            continue;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDBLCLK: {
-            POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
-            RECT r{0, 0, t.width, t.height};
-            if (!PtInRect(&r, p)) {
-                t.done = true;  // a click outside closes the menu (and the menus it came from)
-                t.cancelAll = true;
+            case WM_MOUSEMOVE: {
+                POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+                if (m.pt.x != start.x || m.pt.y != start.y) moved = true;
+                int i = ItemAt(t, p);
+                if (i >= 0 && Selectable(M(menu)->items[size_t(i)]))
+                    SetHot(t, i);
+                else if (i < 0 && !keyboard)
+                    SetHot(t, -1);
+                continue;
             }
-            sawDown = true;
-            continue;
-        }
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP: {
-            POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
-            int i = ItemAt(t, p);
-            if (i >= 0 && (sawDown || moved)) Choose(t, i);
-            continue;
-        }
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            switch (m.wParam) {
-            case VK_UP: Step(t, -1); continue;
-            case VK_DOWN: Step(t, 1); continue;
-            case VK_RETURN: Choose(t, t.hot, true); continue;
-            case VK_RIGHT:
-                if (t.hot >= 0 && M(menu)->items[size_t(t.hot)].sub) Choose(t, t.hot, true);
-                continue;
-            case VK_LEFT:
-                if (nested) t.done = true;
-                continue;
-            case VK_ESCAPE: t.done = true; continue;
-            case VK_MENU:
-            case VK_F10:
-                t.done = true;
-                t.cancelAll = true;
-                continue;
-            default: TranslateMessage(&m); continue;
-            }
-        case WM_KEYUP:
-        case WM_SYSKEYUP: continue;
-        case WM_CHAR:
-        case WM_SYSCHAR: {
-            Menu* mm = M(menu);
-            char c = char(std::tolower(int(m.wParam & 0xFF)));
-            for (size_t i = 0; i < mm->items.size(); ++i) {
-                const std::string& s = mm->items[i].text;
-                size_t amp = s.find('&');
-                while (amp != std::string::npos && amp + 1 < s.size() && s[amp + 1] == '&') amp = s.find('&', amp + 2);
-                if (amp != std::string::npos && amp + 1 < s.size() && std::tolower(s[amp + 1]) == c) {
-                    SetHot(t, int(i));
-                    Choose(t, int(i), true);
-                    break;
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case WM_RBUTTONDBLCLK: {
+                POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+                RECT r{0, 0, t.width, t.height};
+                if (!PtInRect(&r, p)) {
+                    t.done = true;  // a click outside closes the menu (and the menus it came from)
+                    t.cancelAll = true;
                 }
+                sawDown = true;
+                continue;
             }
-            continue;
-        }
-        default: break;
+            case WM_LBUTTONUP:
+            case WM_RBUTTONUP: {
+                POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+                int i = ItemAt(t, p);
+                if (i >= 0 && (sawDown || moved)) Choose(t, i);
+                continue;
+            }
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                switch (m.wParam) {
+                    case VK_UP:
+                        Step(t, -1);
+                        continue;
+                    case VK_DOWN:
+                        Step(t, 1);
+                        continue;
+                    case VK_RETURN:
+                        Choose(t, t.hot, true);
+                        continue;
+                    case VK_RIGHT:
+                        if (t.hot >= 0 && M(menu)->items[size_t(t.hot)].sub) Choose(t, t.hot, true);
+                        continue;
+                    case VK_LEFT:
+                        if (nested) t.done = true;
+                        continue;
+                    case VK_ESCAPE:
+                        t.done = true;
+                        continue;
+                    case VK_MENU:
+                    case VK_F10:
+                        t.done = true;
+                        t.cancelAll = true;
+                        continue;
+                    default:
+                        TranslateMessage(&m);
+                        continue;
+                }
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+                continue;
+            case WM_CHAR:
+            case WM_SYSCHAR: {
+                Menu* mm = M(menu);
+                char c = char(std::tolower(int(m.wParam & 0xFF)));
+                for (size_t i = 0; i < mm->items.size(); ++i) {
+                    const std::string& s = mm->items[i].text;
+                    size_t amp = s.find('&');
+                    while (amp != std::string::npos && amp + 1 < s.size() && s[amp + 1] == '&')
+                        amp = s.find('&', amp + 2);
+                    if (amp != std::string::npos && amp + 1 < s.size() && std::tolower(s[amp + 1]) == c) {
+                        SetHot(t, int(i));
+                        Choose(t, int(i), true);
+                        break;
+                    }
+                }
+                continue;
+            }
+            default:
+                break;
         }
         DispatchMessageA(&m);
     }
@@ -416,7 +447,8 @@ UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard
     }
     if (cancelAll) *cancelAll = t.cancelAll;
     if (IsWindow(owner)) {
-        SendMessageA(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, system ? 0x2000 : 0));
+        SendMessageA(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                     MAKELPARAM(0, system ? 0x2000 : 0));
         if (!nested) SendMessageA(owner, WM_EXITMENULOOP, 0, 0);
     }
     chose = t.choseAny;
@@ -453,10 +485,16 @@ void TrackSystemMenu(Wnd* w, POINT pt, bool byKeyboard) {
 using namespace w32;
 using namespace w32::user;
 
-HMENU WINAPI CreateMenu() { return NewMenu(false); }
-HMENU WINAPI CreatePopupMenu() { return NewMenu(true); }
+HMENU WINAPI CreateMenu() {
+    return NewMenu(false);
+}
+HMENU WINAPI CreatePopupMenu() {
+    return NewMenu(true);
+}
 
-BOOL WINAPI IsMenu(HMENU h) { return Menus().count(reinterpret_cast<uintptr_t>(h)) != 0; }
+BOOL WINAPI IsMenu(HMENU h) {
+    return Menus().count(reinterpret_cast<uintptr_t>(h)) != 0;
+}
 
 BOOL WINAPI DestroyMenu(HMENU h) {
     auto it = Menus().find(reinterpret_cast<uintptr_t>(h));
@@ -582,7 +620,8 @@ BOOL WINAPI TrackPopupMenuEx(HMENU h, UINT flags, int x, int y, HWND owner, LPTP
     bool chose;
     UINT_PTR cmd = RunMenu(h, flags, x, y, owner, false, chose);
     if (flags & TPM_RETURNCMD) return chose ? BOOL(cmd) : 0;
-    if (chose && !(flags & TPM_NONOTIFY) && IsWindow(owner)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
+    if (chose && !(flags & TPM_NONOTIFY) && IsWindow(owner))
+        PostMessageA(owner, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
     return chose ? TRUE : FALSE;
 }
 

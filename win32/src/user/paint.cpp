@@ -44,9 +44,13 @@ RECT WindowRectInTop(Wnd* w) {
     return RECT{o.x, o.y, o.x + w->window.right - w->window.left, o.y + w->window.bottom - w->window.top};
 }
 
-RECT ClientBox(Wnd* w) { return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}; }
+RECT ClientBox(Wnd* w) {
+    return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+}
 
-bool NeedsPaint(Wnd* w) { return !w->update.Empty() || w->ncDirty || w->internalPaint; }
+bool NeedsPaint(Wnd* w) {
+    return !w->update.Empty() || w->ncDirty || w->internalPaint;
+}
 
 bool Search(Wnd* w, HWND& out) {
     if (!w->Visible()) return false;
@@ -80,7 +84,8 @@ HRGN HrgnFromRegion(const Region& r) {
     HRGN h = CreateRectRgn(0, 0, 0, 0);
     if (auto* o = gdi::Lookup<gdi::RegionObject>(h)) {
         gdi::RegionData acc;
-        for (const RECT& x : r.Rects()) acc = gdi::Combine(acc, gdi::RegionData::FromRect(x), gdi::RegionOp::Or);
+        for (const RECT& x : r.Rects())
+            acc = gdi::Combine(acc, gdi::RegionData::FromRect(x), gdi::RegionOp::Or);
         o->data = std::move(acc);
     }
     return h;
@@ -116,7 +121,8 @@ void ResizeBuffer(Wnd* top) {
         // Keep what overlaps until the repaint, so a resize does not flash black.
         int w = std::min(b->width, top->buffer->width), h = std::min(b->height, top->buffer->height);
         for (int y = 0; y < h; ++y)
-            std::copy_n(top->buffer->pixels + size_t(y) * top->buffer->width, w, b->pixels + size_t(y) * b->width);
+            std::copy_n(top->buffer->pixels + size_t(y) * top->buffer->width, w,
+                        b->pixels + size_t(y) * b->width);
     }
     top->buffer = b;
     top->presentDirty = RECT{0, 0, b->width, b->height};
@@ -217,7 +223,8 @@ void Invalidate(Wnd* w, const Region* area, UINT flags) {
         if (!ncPart.Empty()) f |= RDW_FRAME;
         if (inClient.Empty() && !(f & RDW_FRAME)) continue;
         Invalidate(c, &inClient, f | RDW_ALLCHILDREN * ((flags & RDW_ALLCHILDREN) ? 1 : 0));
-        if (inClient.Empty() && (f & RDW_FRAME) && (flags & RDW_INVALIDATE)) c->ncDirty = !EqualRect(&c->client, &c->window);
+        if (inClient.Empty() && (f & RDW_FRAME) && (flags & RDW_INVALIDATE))
+            c->ncDirty = !EqualRect(&c->client, &c->window);
     }
 }
 
@@ -282,10 +289,13 @@ HDC WINAPI GetDCEx(HWND h, HRGN clip, DWORD flags) {
         Region c = RegionFromHrgn(clip);
         POINT o = WindowOriginScreen(top);
         c.Offset(-o.x, -o.y);
-        if (flags & DCX_INTERSECTRGN) vis.Intersect(c);
-        else vis.Subtract(c);
+        if (flags & DCX_INTERSECTRGN)
+            vis.Intersect(c);
+        else
+            vis.Subtract(c);
     }
-    if (clip && !(flags & DCX_PARENTCLIP) && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) DeleteObject(clip);
+    if (clip && !(flags & DCX_PARENTCLIP) && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)))
+        DeleteObject(clip);
     POINT origin = window ? WindowOriginInTop(w) : ClientOriginInTop(w);
     HRGN visRgn = HrgnFromRegion(vis);
     HDC dc = gdi::CreateSurfaceDC(top->buffer->AsSurface(), origin.x, origin.y, visRgn);
@@ -296,9 +306,13 @@ HDC WINAPI GetDCEx(HWND h, HRGN clip, DWORD flags) {
     return dc;
 }
 
-HDC WINAPI GetDC(HWND h) { return GetDCEx(h, nullptr, 0); }
+HDC WINAPI GetDC(HWND h) {
+    return GetDCEx(h, nullptr, 0);
+}
 
-HDC WINAPI GetWindowDC(HWND h) { return GetDCEx(h, nullptr, DCX_WINDOW); }
+HDC WINAPI GetWindowDC(HWND h) {
+    return GetDCEx(h, nullptr, DCX_WINDOW);
+}
 
 int WINAPI ReleaseDC(HWND, HDC hdc) {
     auto& m = Dcs();

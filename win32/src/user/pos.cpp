@@ -31,7 +31,9 @@ void NcInsets(DWORD style, DWORD ex, RECT& in) {
     if (style & WS_HSCROLL) in.bottom += GetSystemMetrics(SM_CYHSCROLL);
 }
 
-std::vector<Wnd*>& Siblings(Wnd* w) { return w->parent ? w->parent->children : S().zorder; }
+std::vector<Wnd*>& Siblings(Wnd* w) {
+    return w->parent ? w->parent->children : S().zorder;
+}
 
 bool OwnedBy(Wnd* w, Wnd* owner) {
     for (Wnd* o = w->owner; o; o = o->owner)
@@ -79,7 +81,8 @@ bool PlaceTopLevel(Wnd* w, HWND after) {
             z.erase(std::remove(z.begin(), z.end(), o), z.end());
             bool ot = (o->exStyle & WS_EX_TOPMOST) != 0;
             if (topmost) o->exStyle |= WS_EX_TOPMOST;
-            if (ot != topmost && topmost && o->native) GetBackend().SetTopmost(reinterpret_cast<uintptr_t>(o->handle), true);
+            if (ot != topmost && topmost && o->native)
+                GetBackend().SetTopmost(reinterpret_cast<uintptr_t>(o->handle), true);
         }
         auto it = std::find(z.begin(), z.end(), w);
         z.insert(it, owned.begin(), owned.end());
@@ -90,7 +93,8 @@ bool PlaceTopLevel(Wnd* w, HWND after) {
 void ActivateNextAfterHiding(Wnd* w) {
     if (S().active != w) return;
     Wnd* next = nullptr;
-    if (w->owner && w->owner->Visible() && !(w->owner->style & WS_DISABLED) && !(w->owner->style & WS_MINIMIZE))
+    if (w->owner && w->owner->Visible() && !(w->owner->style & WS_DISABLED) &&
+        !(w->owner->style & WS_MINIMIZE))
         next = w->owner;
     if (!next)
         for (Wnd* t : S().zorder)
@@ -253,7 +257,8 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
             if (sized || frame || showing) {
                 Region all(RECT{0, 0, newClient.right - newClient.left, newClient.bottom - newClient.top});
                 Invalidate(w, &all, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-                if (sized || frame) w->presentDirty = RECT{0, 0, newWin.right - newWin.left, newWin.bottom - newWin.top};
+                if (sized || frame)
+                    w->presentDirty = RECT{0, 0, newWin.right - newWin.left, newWin.bottom - newWin.top};
             }
             if (showing) GetBackend().ShowTopLevel(id, true);
             if (hiding) {
@@ -283,10 +288,13 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
             // above the window covered, and only if the window's painting was clipped by it.
             if (parentVisible && visNow && (w->style & WS_CLIPSIBLINGS)) {
                 const auto& now = w->parent->children;
-                auto at = [](const std::vector<Wnd*>& v, Wnd* x) { return std::find(v.begin(), v.end(), x) - v.begin(); };
+                auto at = [](const std::vector<Wnd*>& v, Wnd* x) {
+                    return std::find(v.begin(), v.end(), x) - v.begin();
+                };
                 Region uncovered;
                 for (Wnd* o : siblingsBefore) {
-                    if (o == w || !o->Visible() || at(siblingsBefore, o) > at(siblingsBefore, w) || at(now, o) < at(now, w))
+                    if (o == w || !o->Visible() || at(siblingsBefore, o) > at(siblingsBefore, w) ||
+                        at(now, o) < at(now, w))
                         continue;
                     RECT r;
                     if (IntersectRect(&r, &newWin, &o->window)) uncovered.Add(r);
@@ -296,7 +304,8 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
                     Invalidate(w, &uncovered, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
                 }
             }
-        } else if (parentVisible && (wasVisible || visNow) && (moved || sized || frame || showing || hiding || zchanged)) {
+        } else if (parentVisible && (wasVisible || visNow) &&
+                   (moved || sized || frame || showing || hiding || zchanged)) {
             Region area;
             if (wasVisible && (moved || sized || hiding)) area.Add(oldArea);
             if (visNow) area.Add(newWin);
@@ -320,8 +329,8 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
     wp.flags = flags;
     if (!clientSized && !frame) wp.flags |= SWP_NOCLIENTSIZE;
     if (!clientMoved) wp.flags |= SWP_NOCLIENTMOVE;
-    if (!(wp.flags & (SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)) || !(flags & SWP_NOSIZE) || !(flags & SWP_NOMOVE) ||
-        showing || hiding || zchanged || frame || moved || sized)
+    if (!(wp.flags & (SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)) || !(flags & SWP_NOSIZE) ||
+        !(flags & SWP_NOMOVE) || showing || hiding || zchanged || frame || moved || sized)
         Send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
 }
 
@@ -333,9 +342,12 @@ void DefWindowPosChanged(Wnd* w, const WINDOWPOS* wp) {
         if (w->destroyed) return;
     }
     if (!(wp->flags & SWP_NOCLIENTSIZE) || !w->sentSize) {
-        WPARAM type = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        WPARAM type = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                      : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                 : SIZE_RESTORED;
         w->sentSize = true;
-        Send(w, WM_SIZE, type, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+        Send(w, WM_SIZE, type,
+             MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     }
 }
 
@@ -347,8 +359,8 @@ using namespace w32::user;
 BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
     Wnd* w = Valid(h);
     if (!w || w == Desktop()) return FALSE;
-    if (after && after != HWND_TOPMOST && after != HWND_NOTOPMOST && after != HWND_BOTTOM && after != HWND_TOP &&
-        !FindRaw(after)) {
+    if (after && after != HWND_TOPMOST && after != HWND_NOTOPMOST && after != HWND_BOTTOM &&
+        after != HWND_TOP && !FindRaw(after)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -359,10 +371,13 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
 }
 
 BOOL WINAPI MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
-    return SetWindowPos(h, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(h, nullptr, x, y, cx, cy,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL WINAPI BringWindowToTop(HWND h) { return SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+BOOL WINAPI BringWindowToTop(HWND h) {
+    return SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 BOOL WINAPI ShowWindow(HWND h, int cmd) {
     WndPtr keep = Find(h);
@@ -379,67 +394,71 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
     WPARAM sizeType = SIZE_RESTORED;
     bool sizeMsg = false;
     switch (cmd) {
-    case SW_HIDE:
-        if (!wasVisible) return FALSE;
-        show = false;
-        activate = false;
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-    case SW_FORCEMINIMIZE:
-        activate = false;
-        if (!(w->style & WS_MINIMIZE)) {
-            if (!(w->style & WS_MAXIMIZE)) w->restore = w->window;
-            w->style |= WS_MINIMIZE;
-            sizeType = SIZE_MINIMIZED;
-            sizeMsg = true;
-        }
-        break;
-    case SW_SHOWMAXIMIZED:
-        if (!(w->style & WS_MAXIMIZE)) {
-            if (!(w->style & WS_MINIMIZE)) w->restore = w->window;
-            w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-            x = 0;
-            y = 0;
-            cx = GetSystemMetrics(SM_CXSCREEN);
-            cy = GetSystemMetrics(SM_CYSCREEN);
-            if (w->parent) {
-                cx = w->parent->client.right - w->parent->client.left;
-                cy = w->parent->client.bottom - w->parent->client.top;
-            }
-            flags &= ~(SWP_NOSIZE | SWP_NOMOVE);
-            sizeType = SIZE_MAXIMIZED;
-        }
-        break;
-    case SW_RESTORE:
-    case SW_SHOWNORMAL:
-    case SW_SHOWDEFAULT:
-    case SW_SHOWNOACTIVATE:
-        if (cmd == SW_SHOWNOACTIVATE) activate = false;
-        if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
-            bool wasMax = (w->style & WS_MAXIMIZE) != 0;
-            bool wasMin = (w->style & WS_MINIMIZE) != 0;
-            w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-            if (wasMax) {
-                x = w->restore.left;
-                y = w->restore.top;
-                cx = w->restore.right - w->restore.left;
-                cy = w->restore.bottom - w->restore.top;
-                flags &= ~(SWP_NOSIZE | SWP_NOMOVE);
-            } else if (wasMin) {
+        case SW_HIDE:
+            if (!wasVisible) return FALSE;
+            show = false;
+            activate = false;
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE:
+            activate = false;
+            if (!(w->style & WS_MINIMIZE)) {
+                if (!(w->style & WS_MAXIMIZE)) w->restore = w->window;
+                w->style |= WS_MINIMIZE;
+                sizeType = SIZE_MINIMIZED;
                 sizeMsg = true;
-                if (top && w->native) {
-                    // The window manager shows it again; repaint everything.
-                    Region all(RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
-                    Invalidate(w, &all, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            }
+            break;
+        case SW_SHOWMAXIMIZED:
+            if (!(w->style & WS_MAXIMIZE)) {
+                if (!(w->style & WS_MINIMIZE)) w->restore = w->window;
+                w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+                x = 0;
+                y = 0;
+                cx = GetSystemMetrics(SM_CXSCREEN);
+                cy = GetSystemMetrics(SM_CYSCREEN);
+                if (w->parent) {
+                    cx = w->parent->client.right - w->parent->client.left;
+                    cy = w->parent->client.bottom - w->parent->client.top;
+                }
+                flags &= ~(SWP_NOSIZE | SWP_NOMOVE);
+                sizeType = SIZE_MAXIMIZED;
+            }
+            break;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+        case SW_SHOWDEFAULT:
+        case SW_SHOWNOACTIVATE:
+            if (cmd == SW_SHOWNOACTIVATE) activate = false;
+            if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+                bool wasMax = (w->style & WS_MAXIMIZE) != 0;
+                bool wasMin = (w->style & WS_MINIMIZE) != 0;
+                w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+                if (wasMax) {
+                    x = w->restore.left;
+                    y = w->restore.top;
+                    cx = w->restore.right - w->restore.left;
+                    cy = w->restore.bottom - w->restore.top;
+                    flags &= ~(SWP_NOSIZE | SWP_NOMOVE);
+                } else if (wasMin) {
+                    sizeMsg = true;
+                    if (top && w->native) {
+                        // The window manager shows it again; repaint everything.
+                        Region all(
+                            RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
+                        Invalidate(w, &all, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+                    }
                 }
             }
-        }
-        break;
-    case SW_SHOWNA: activate = false; break;
-    case SW_SHOW:
-    default: break;
+            break;
+        case SW_SHOWNA:
+            activate = false;
+            break;
+        case SW_SHOW:
+        default:
+            break;
     }
     if (show != bool(wasVisible)) {
         Send(w, WM_SHOWWINDOW, show, 0);
@@ -472,11 +491,15 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
     }
     if (sizeMsg && !w->destroyed)
         Send(w, WM_SIZE, sizeType,
-             sizeType == SIZE_MINIMIZED ? 0 : MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+             sizeType == SIZE_MINIMIZED
+                 ? 0
+                 : MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     return wasVisible;
 }
 
-BOOL WINAPI OpenIcon(HWND h) { return ShowWindow(h, SW_RESTORE) || IsWindow(h); }
+BOOL WINAPI OpenIcon(HWND h) {
+    return ShowWindow(h, SW_RESTORE) || IsWindow(h);
+}
 BOOL WINAPI CloseWindow(HWND h) {
     if (!IsWindow(h)) return FALSE;
     ShowWindow(h, SW_MINIMIZE);
@@ -549,7 +572,9 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT r, DWORD style, BOOL menu, DWORD ex) {
     return TRUE;
 }
 
-BOOL WINAPI AdjustWindowRect(LPRECT r, DWORD style, BOOL menu) { return AdjustWindowRectEx(r, style, menu, 0); }
+BOOL WINAPI AdjustWindowRect(LPRECT r, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(r, style, menu, 0);
+}
 
 HWND WINAPI ChildWindowFromPointEx(HWND hp, POINT pt, UINT flags) {
     Wnd* p = Valid(hp);
@@ -575,7 +600,9 @@ HWND WINAPI ChildWindowFromPointEx(HWND hp, POINT pt, UINT flags) {
     return hp;
 }
 
-HWND WINAPI ChildWindowFromPoint(HWND hp, POINT pt) { return ChildWindowFromPointEx(hp, pt, CWP_ALL); }
+HWND WINAPI ChildWindowFromPoint(HWND hp, POINT pt) {
+    return ChildWindowFromPointEx(hp, pt, CWP_ALL);
+}
 
 HWND WINAPI RealChildWindowFromPoint(HWND hp, POINT pt) {
     Wnd* p = Valid(hp);

@@ -86,7 +86,8 @@ bool TakeTimer(HWND filter, UINT lo, UINT hi, bool remove, MSG& out) {
     uint64_t now = Now();
     Timer* best = nullptr;
     for (Timer& t : S().timers)
-        if (t.due <= now && InFilter(t.hwnd, filter, WM_TIMER, 0, 0) && (!best || t.due < best->due)) best = &t;
+        if (t.due <= now && InFilter(t.hwnd, filter, WM_TIMER, 0, 0) && (!best || t.due < best->due))
+            best = &t;
     if (!best) return false;
     out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), DWORD(now), S().msgPos};
     if (remove) best->due = now + best->period;
@@ -152,11 +153,15 @@ bool Retrieve(MSG& out, HWND filter, UINT lo, UINT hi, UINT flags) {
 
 }  // namespace
 
-State& S() { return *StatePtr(); }
+State& S() {
+    return *StatePtr();
+}
 
 static bool OnUiThread();
 
-uint64_t Now() { return HasBackend() ? GetBackend().NowMs() : GetTickCount(); }
+uint64_t Now() {
+    return HasBackend() ? GetBackend().NowMs() : GetTickCount();
+}
 
 void NoteUiThread() {
     if (!S().uiThreadSet) {
@@ -342,7 +347,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     if (msg->message == WM_TIMER && msg->lParam) {
         // Only a live timer's own callback is called: lParam of a posted message is not trusted.
         for (const Timer& t : S().timers)
-            if (t.hwnd == msg->hwnd && t.id == msg->wParam && reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
+            if (t.hwnd == msg->hwnd && t.id == msg->wParam &&
+                reinterpret_cast<LPARAM>(t.proc) == msg->lParam) {
                 TIMERPROC proc = t.proc;
                 proc(msg->hwnd, WM_TIMER, msg->wParam, DWORD(Now()));
                 return 0;
@@ -364,11 +370,17 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     return Send(w, msg->message, msg->wParam, msg->lParam);
 }
 
-LONG WINAPI GetMessageTime() { return LONG(S().msgTime); }
+LONG WINAPI GetMessageTime() {
+    return LONG(S().msgTime);
+}
 
-DWORD WINAPI GetMessagePos() { return DWORD(MAKELONG(S().msgPos.x, S().msgPos.y)); }
+DWORD WINAPI GetMessagePos() {
+    return DWORD(MAKELONG(S().msgPos.x, S().msgPos.y));
+}
 
-BOOL WINAPI InSendMessage() { return FALSE; }
+BOOL WINAPI InSendMessage() {
+    return FALSE;
+}
 
 DWORD WINAPI GetQueueStatus(UINT flags) {
     DWORD st = 0;
@@ -504,7 +516,7 @@ void CallLowLevelKeyHooks(UINT vk, bool down, unsigned scan, uint64_t time) {
     if (S().asyncKeys[VK_MENU] & 0x80) k.flags |= LLKHF_ALTDOWN;
     k.time = DWORD(time);
     UINT msg = (S().asyncKeys[VK_MENU] & 0x80) && vk != VK_MENU ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                                                                 : (down ? WM_KEYDOWN : WM_KEYUP);
+                                                                : (down ? WM_KEYDOWN : WM_KEYUP);
     CallHook(h, HC_ACTION, msg, reinterpret_cast<LPARAM>(&k));
 }
 

@@ -84,7 +84,8 @@ bool Region::Contains(POINT p) const {
 
 bool Region::Intersects(const RECT& r) const {
     RECT i;
-    return std::any_of(rects_.begin(), rects_.end(), [&](const RECT& x) { return IntersectRect(&i, &x, &r); });
+    return std::any_of(rects_.begin(), rects_.end(),
+                       [&](const RECT& x) { return IntersectRect(&i, &x, &r); });
 }
 
 bool NameEquals(const std::string& a, const char* b) {

@@ -17,68 +17,102 @@ int WINAPI GetSystemMetrics(int i) {
     auto screenW = [] { return HasBackend() ? GetBackend().ScreenWidth() : 1280; };
     auto screenH = [] { return HasBackend() ? GetBackend().ScreenHeight() : 1024; };
     switch (i) {
-    case SM_CXSCREEN: return screenW();
-    case SM_CYSCREEN: return screenH();
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-    case SM_CYVSCROLL:
-    case SM_CXHSCROLL:
-    case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 16;
-    case SM_CYCAPTION: return 19;
-    case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
-    case SM_CYMENU: return 19;
-    case SM_CXFULLSCREEN: return screenW();
-    case SM_CYFULLSCREEN: return screenH() - 19;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CXSIZE:
-    case SM_CYSIZE: return 18;
-    case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return 4;
-    case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
-    case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CYSMCAPTION: return 15;
-    case SM_CXSMSIZE: return 12;
-    case SM_CYSMSIZE: return 14;
-    case SM_CXMENUSIZE:
-    case SM_CYMENUSIZE: return 18;
-    case SM_CXMINIMIZED: return 160;
-    case SM_CYMINIMIZED: return 24;
-    case SM_CXMAXIMIZED: return screenW() + 8;
-    case SM_CYMAXIMIZED: return screenH() + 8;
-    case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
-    case SM_CXMENUCHECK:
-    case SM_CYMENUCHECK: return 13;
-    case SM_XVIRTUALSCREEN: return HasBackend() ? GetBackend().VirtualScreen().left : 0;
-    case SM_YVIRTUALSCREEN: return HasBackend() ? GetBackend().VirtualScreen().top : 0;
-    case SM_CXVIRTUALSCREEN: {
-        if (!HasBackend()) return screenW();
-        IRect v = GetBackend().VirtualScreen();
-        return v.right - v.left;
-    }
-    case SM_CYVIRTUALSCREEN: {
-        if (!HasBackend()) return screenH();
-        IRect v = GetBackend().VirtualScreen();
-        return v.bottom - v.top;
-    }
-    case SM_CMONITORS: return 1;
-    case 19: return 1;  // SM_MOUSEPRESENT
-    case 43: return 3;  // SM_CMOUSEBUTTONS
-    case 23: return 0;  // SM_SWAPBUTTON
-    default: return 0;
+        case SM_CXSCREEN:
+            return screenW();
+        case SM_CYSCREEN:
+            return screenH();
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL:
+        case SM_CYVTHUMB:
+        case SM_CXHTHUMB:
+            return 16;
+        case SM_CYCAPTION:
+            return 19;
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+            return 3;
+        case SM_CXICON:
+        case SM_CYICON:
+        case SM_CXCURSOR:
+        case SM_CYCURSOR:
+            return 32;
+        case SM_CYMENU:
+            return 19;
+        case SM_CXFULLSCREEN:
+            return screenW();
+        case SM_CYFULLSCREEN:
+            return screenH() - 19;
+        case SM_CXMIN:
+            return 112;
+        case SM_CYMIN:
+            return 27;
+        case SM_CXSIZE:
+        case SM_CYSIZE:
+            return 18;
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return 4;
+        case SM_CXDOUBLECLK:
+        case SM_CYDOUBLECLK:
+            return 4;
+        case SM_CXEDGE:
+        case SM_CYEDGE:
+            return 2;
+        case SM_CXSMICON:
+        case SM_CYSMICON:
+            return 16;
+        case SM_CYSMCAPTION:
+            return 15;
+        case SM_CXSMSIZE:
+            return 12;
+        case SM_CYSMSIZE:
+            return 14;
+        case SM_CXMENUSIZE:
+        case SM_CYMENUSIZE:
+            return 18;
+        case SM_CXMINIMIZED:
+            return 160;
+        case SM_CYMINIMIZED:
+            return 24;
+        case SM_CXMAXIMIZED:
+            return screenW() + 8;
+        case SM_CYMAXIMIZED:
+            return screenH() + 8;
+        case SM_CXDRAG:
+        case SM_CYDRAG:
+            return 4;
+        case SM_CXMENUCHECK:
+        case SM_CYMENUCHECK:
+            return 13;
+        case SM_XVIRTUALSCREEN:
+            return HasBackend() ? GetBackend().VirtualScreen().left : 0;
+        case SM_YVIRTUALSCREEN:
+            return HasBackend() ? GetBackend().VirtualScreen().top : 0;
+        case SM_CXVIRTUALSCREEN: {
+            if (!HasBackend()) return screenW();
+            IRect v = GetBackend().VirtualScreen();
+            return v.right - v.left;
+        }
+        case SM_CYVIRTUALSCREEN: {
+            if (!HasBackend()) return screenH();
+            IRect v = GetBackend().VirtualScreen();
+            return v.bottom - v.top;
+        }
+        case SM_CMONITORS:
+            return 1;
+        case 19:
+            return 1;  // SM_MOUSEPRESENT
+        case 43:
+            return 3;  // SM_CMOUSEBUTTONS
+        case 23:
+            return 0;  // SM_SWAPBUTTON
+        default:
+            return 0;
     }
 }
 
@@ -120,7 +154,9 @@ const COLORREF kColors[31] = {
 
 }  // namespace
 
-DWORD WINAPI GetSysColor(int i) { return (i >= 0 && i < 31) ? kColors[i] : 0; }
+DWORD WINAPI GetSysColor(int i) {
+    return (i >= 0 && i < 31) ? kColors[i] : 0;
+}
 
 HBRUSH WINAPI GetSysColorBrush(int i) {
     if (i < 0 || i >= 31) return nullptr;
@@ -287,9 +323,13 @@ BOOL WINAPI IsClipboardFormatAvailable(UINT format) {
     return GetBackend().GetClipboardText(text, false) ? TRUE : FALSE;
 }
 
-HWND WINAPI GetClipboardOwner() { return S().clipOwner && IsWindow(S().clipOwner) ? S().clipOwner : nullptr; }
+HWND WINAPI GetClipboardOwner() {
+    return S().clipOwner && IsWindow(S().clipOwner) ? S().clipOwner : nullptr;
+}
 
-void W32SetPrimarySelection(LPCSTR utf8) { GetBackend().SetClipboardText(utf8 ? utf8 : "", true); }
+void W32SetPrimarySelection(LPCSTR utf8) {
+    GetBackend().SetClipboardText(utf8 ? utf8 : "", true);
+}
 
 int W32GetPrimarySelection(LPSTR buffer, int size) {
     std::string text;

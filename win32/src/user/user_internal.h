@@ -91,8 +91,8 @@ struct Wnd {
     HFONT font = nullptr;
     HICON iconBig = nullptr, iconSmall = nullptr;
 
-    Wnd* parent = nullptr;  // null for top-levels
-    Wnd* owner = nullptr;   // top-levels only
+    Wnd* parent = nullptr;       // null for top-levels
+    Wnd* owner = nullptr;        // top-levels only
     std::vector<Wnd*> children;  // z-order, top first
 
     // Window and client rectangles in the parent's client coordinates (screen for top-levels).
@@ -101,8 +101,8 @@ struct Wnd {
 
     // Painting. `update` is in client coordinates.
     Region update;
-    bool erase = false;       // WM_ERASEBKGND owed with the next BeginPaint
-    bool ncDirty = false;     // WM_NCPAINT owed
+    bool erase = false;    // WM_ERASEBKGND owed with the next BeginPaint
+    bool ncDirty = false;  // WM_NCPAINT owed
     bool internalPaint = false;
     bool inPaint = false;
 
@@ -114,7 +114,7 @@ struct Wnd {
     RECT presentDirty{};  // window coordinates
     bool native = false;  // the backend knows it
 
-    bool created = false;    // WM_NCCREATE passed
+    bool created = false;     // WM_NCCREATE passed
     bool destroying = false;  // DestroyWindow under way
     bool destroyed = false;   // WM_NCDESTROY sent: gone from the handle table
     bool sentSize = false;    // WM_SIZE/WM_MOVE sent at least once
@@ -128,13 +128,13 @@ struct Wnd {
 using WndPtr = std::shared_ptr<Wnd>;
 
 // --- The handle table.
-WndPtr Find(HWND h);       // null for invalid, destroyed or foreign handles
-Wnd* FindRaw(HWND h);      // the same, without a reference (UI thread, no callouts)
+WndPtr Find(HWND h);   // null for invalid, destroyed or foreign handles
+Wnd* FindRaw(HWND h);  // the same, without a reference (UI thread, no callouts)
 HWND Register(const WndPtr& w);
 void Unregister(Wnd* w);
 bool HandleAlive(HWND h);  // thread-safe
 std::vector<WndPtr> AllWindows();
-Wnd* Desktop();            // the desktop window (parent of nothing we track; GetDesktopWindow)
+Wnd* Desktop();  // the desktop window (parent of nothing we track; GetDesktopWindow)
 
 // --- Global state of one backend session (cleared by Reset).
 struct Timer {
@@ -166,12 +166,12 @@ struct State {
     UINT_PTR nextTimerId = 0x7000;
     std::vector<std::shared_ptr<Hook>> hooks;
     uintptr_t nextHook = 0x500;
-    BYTE keyState[256] = {};      // as of the last retrieved message
-    BYTE asyncKeys[256] = {};     // as the backend reports them
+    BYTE keyState[256] = {};   // as of the last retrieved message
+    BYTE asyncKeys[256] = {};  // as the backend reports them
     DWORD msgTime = 0;
     POINT msgPos{};
     int sendDepth = 0;
-    std::string lastKeyText;      // text of the last WM_KEYDOWN from the display, for TranslateMessage
+    std::string lastKeyText;  // text of the last WM_KEYDOWN from the display, for TranslateMessage
     UINT lastKeyVk = 0;
     // Double clicks.
     HWND lastClickWnd = nullptr;
@@ -198,17 +198,17 @@ uint64_t Now();
 void NoteUiThread();
 
 // Queue pumping for the headless backend and modal loops.
-bool PumpOne();            // one message if any (PeekMessage + Translate + Dispatch); false when idle
-void FlushPresents();      // puts every dirty top-level on the screen
-uint64_t NextTimerDue();   // UINT64_MAX when none
-void ResetSession();       // destroys all windows, timers, hooks and queued messages
+bool PumpOne();           // one message if any (PeekMessage + Translate + Dispatch); false when idle
+void FlushPresents();     // puts every dirty top-level on the screen
+uint64_t NextTimerDue();  // UINT64_MAX when none
+void ResetSession();      // destroys all windows, timers, hooks and queued messages
 void ProcessBackendEvents();
 std::deque<MSG>& ReadyInput();  // input turned into messages, waiting for retrieval
 
 // --- Windows.
 Wnd* TopLevelOf(Wnd* w);
-bool IsVisibleDeep(Wnd* w);  // the window and all its ancestors visible
-bool IsEnabledDeep(Wnd* w);  // neither the window nor any ancestor disabled
+bool IsVisibleDeep(Wnd* w);                      // the window and all its ancestors visible
+bool IsEnabledDeep(Wnd* w);                      // neither the window nor any ancestor disabled
 bool IsSelfOrDescendant(Wnd* w, Wnd* ancestor);  // false for a null w
 POINT ClientOriginScreen(Wnd* w);
 POINT WindowOriginScreen(Wnd* w);
@@ -223,7 +223,7 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
 void RestackBackend();
 void ActivateWindow(Wnd* w, int how, bool fromBackend);  // w null: deactivate the application
 void DeactivateApp();
-void CatchQuitSignals();  // SIGTERM, SIGINT, SIGHUP post WM_QUIT (signals.cpp)
+void CatchQuitSignals();    // SIGTERM, SIGINT, SIGHUP post WM_QUIT (signals.cpp)
 void OnWindowGone(Wnd* w);  // clears focus, capture, timers that point to it
 void ShowOwnedPopups(Wnd* owner, bool show);
 WindowKind KindOf(Wnd* w);

@@ -51,7 +51,9 @@ WndClass* FindClass(LPCSTR name, HINSTANCE inst) {
     return global ? global : any;
 }
 
-const char* SafeText(LPCSTR s) { return s && !IS_INTRESOURCE(s) ? s : ""; }
+const char* SafeText(LPCSTR s) {
+    return s && !IS_INTRESOURCE(s) ? s : "";
+}
 
 // Cuts `n` bytes of UTF-8 text back to a character boundary.
 size_t Utf8Cut(const std::string& s, size_t n) {
@@ -118,7 +120,9 @@ WndPtr Find(HWND h) {
     return it == t.map.end() ? nullptr : it->second;
 }
 
-Wnd* FindRaw(HWND h) { return Find(h).get(); }
+Wnd* FindRaw(HWND h) {
+    return Find(h).get();
+}
 
 HWND Register(const WndPtr& w) {
     Table& t = T();
@@ -208,9 +212,13 @@ POINT InScreen(Wnd* w, LONG x, LONG y) {
 }
 }  // namespace
 
-POINT ClientOriginScreen(Wnd* w) { return InScreen(w, w->client.left, w->client.top); }
+POINT ClientOriginScreen(Wnd* w) {
+    return InScreen(w, w->client.left, w->client.top);
+}
 
-POINT WindowOriginScreen(Wnd* w) { return InScreen(w, w->window.left, w->window.top); }
+POINT WindowOriginScreen(Wnd* w) {
+    return InScreen(w, w->window.left, w->window.top);
+}
 
 RECT WindowRectScreen(Wnd* w) {
     POINT o = WindowOriginScreen(w);
@@ -278,7 +286,8 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
     }
     bool global = (wc->style & CS_GLOBALCLASS) != 0;
     for (auto& c : Classes())
-        if (NameEquals(c->name, wc->lpszClassName) && (c->global == global) && (global || c->instance == wc->hInstance)) {
+        if (NameEquals(c->name, wc->lpszClassName) && (c->global == global) &&
+            (global || c->instance == wc->hInstance)) {
             SetLastError(ERROR_CLASS_ALREADY_EXISTS);
             return 0;
         }
@@ -307,8 +316,9 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                   wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+    WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                   wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                   wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
     return RegisterClassExA(&ex);
 }
 
@@ -316,7 +326,8 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE inst) {
     auto& v = Classes();
     for (auto it = v.begin(); it != v.end(); ++it) {
         WndClass* c = it->get();
-        bool match = IS_INTRESOURCE(name) ? c->atom == (ATOM)(uintptr_t)name : (name && NameEquals(c->name, name));
+        bool match =
+            IS_INTRESOURCE(name) ? c->atom == (ATOM)(uintptr_t)name : (name && NameEquals(c->name, name));
         if (!match || (c->instance != inst && !c->global)) continue;
         if (c->windows > 0) {
             SetLastError(ERROR_ACCESS_DENIED);
@@ -353,8 +364,8 @@ BOOL WINAPI GetClassInfoExA(HINSTANCE inst, LPCSTR name, LPWNDCLASSEXA out) {
 BOOL WINAPI GetClassInfoA(HINSTANCE inst, LPCSTR name, LPWNDCLASSA out) {
     WNDCLASSEXA ex;
     if (!out || !GetClassInfoExA(inst, name, &ex)) return FALSE;
-    *out = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon,
-                     ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+    *out = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                     ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
     return TRUE;
 }
 
@@ -399,18 +410,28 @@ ULONG_PTR WINAPI GetClassLongPtrA(HWND h, int index) {
     }
     WndClass* c = w->cls;
     switch (index) {
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(c->background);
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(c->cursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(c->icon);
-    case GCLP_HICONSM: return reinterpret_cast<ULONG_PTR>(c->iconSm);
-    case GCL_STYLE: return c->style;
-    case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(c->proc);
-    case -32: return c->atom;  // GCW_ATOM
-    case -8: return ULONG_PTR(c->cbWndExtra);  // GCL_CBWNDEXTRA
-    case -20: return ULONG_PTR(c->cbClsExtra);  // GCL_CBCLSEXTRA
-    case -16: return reinterpret_cast<ULONG_PTR>(c->instance);  // GCLP_HMODULE
-    default:
-        if (ULONG_PTR v; ReadExtra(c->extra, index, v)) return v;
+        case GCLP_HBRBACKGROUND:
+            return reinterpret_cast<ULONG_PTR>(c->background);
+        case GCLP_HCURSOR:
+            return reinterpret_cast<ULONG_PTR>(c->cursor);
+        case GCLP_HICON:
+            return reinterpret_cast<ULONG_PTR>(c->icon);
+        case GCLP_HICONSM:
+            return reinterpret_cast<ULONG_PTR>(c->iconSm);
+        case GCL_STYLE:
+            return c->style;
+        case GCLP_WNDPROC:
+            return reinterpret_cast<ULONG_PTR>(c->proc);
+        case -32:
+            return c->atom;  // GCW_ATOM
+        case -8:
+            return ULONG_PTR(c->cbWndExtra);  // GCL_CBWNDEXTRA
+        case -20:
+            return ULONG_PTR(c->cbClsExtra);  // GCL_CBCLSEXTRA
+        case -16:
+            return reinterpret_cast<ULONG_PTR>(c->instance);  // GCLP_HMODULE
+        default:
+            if (ULONG_PTR v; ReadExtra(c->extra, index, v)) return v;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -425,27 +446,41 @@ ULONG_PTR WINAPI SetClassLongPtrA(HWND h, int index, LONG_PTR value) {
     WndClass* c = w->cls;
     ULONG_PTR old = GetClassLongPtrA(h, index);
     switch (index) {
-    case GCLP_HBRBACKGROUND: c->background = reinterpret_cast<HBRUSH>(value); break;
-    case GCLP_HCURSOR: c->cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: c->icon = reinterpret_cast<HICON>(value); break;
-    case GCLP_HICONSM: c->iconSm = reinterpret_cast<HICON>(value); break;
-    case GCL_STYLE: c->style = UINT(value); break;
-    case GCLP_WNDPROC: c->proc = reinterpret_cast<WNDPROC>(value); break;
-    default:
-        if (ULONG_PTR previous; SwapExtra(c->extra, index, ULONG_PTR(value), previous)) break;
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+        case GCLP_HBRBACKGROUND:
+            c->background = reinterpret_cast<HBRUSH>(value);
+            break;
+        case GCLP_HCURSOR:
+            c->cursor = reinterpret_cast<HCURSOR>(value);
+            break;
+        case GCLP_HICON:
+            c->icon = reinterpret_cast<HICON>(value);
+            break;
+        case GCLP_HICONSM:
+            c->iconSm = reinterpret_cast<HICON>(value);
+            break;
+        case GCL_STYLE:
+            c->style = UINT(value);
+            break;
+        case GCLP_WNDPROC:
+            c->proc = reinterpret_cast<WNDPROC>(value);
+            break;
+        default:
+            if (ULONG_PTR previous; SwapExtra(c->extra, index, ULONG_PTR(value), previous)) break;
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
     }
     return old;
 }
 
-DWORD WINAPI GetClassLongA(HWND h, int index) { return DWORD(GetClassLongPtrA(h, index)); }
+DWORD WINAPI GetClassLongA(HWND h, int index) {
+    return DWORD(GetClassLongPtrA(h, index));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Creation and destruction.
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
-                            int cy, HWND hParent, HMENU menu, HINSTANCE inst, LPVOID param) {
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                            int cx, int cy, HWND hParent, HMENU menu, HINSTANCE inst, LPVOID param) {
     NoteUiThread();
     WndClass* cls = FindClass(className, inst);
     if (!cls) {
@@ -534,7 +569,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         }
         return nullptr;
     };
-    if (CallCbtHook(HCBT_CREATEWND, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&cbt))) return fail();
+    if (CallCbtHook(HCBT_CREATEWND, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&cbt)))
+        return fail();
     if (w->destroyed) return nullptr;
 
     if (!parent && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME))) {
@@ -543,8 +579,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         mmi.ptMaxTrackSize = POINT{screenW + 8, screenH + 8};
         mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
         Send(w.get(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-        cx = std::clamp<int>(cx, std::min<int>(mmi.ptMinTrackSize.x, cx), std::max<int>(mmi.ptMaxTrackSize.x, 0));
-        cy = std::clamp<int>(cy, std::min<int>(mmi.ptMinTrackSize.y, cy), std::max<int>(mmi.ptMaxTrackSize.y, 0));
+        cx = std::clamp<int>(cx, std::min<int>(mmi.ptMinTrackSize.x, cx),
+                             std::max<int>(mmi.ptMaxTrackSize.x, 0));
+        cy = std::clamp<int>(cy, std::min<int>(mmi.ptMinTrackSize.y, cy),
+                             std::max<int>(mmi.ptMaxTrackSize.y, 0));
         w->window = RECT{x, y, x + cx, y + cy};
         cs.cx = cx;
         cs.cy = cy;
@@ -592,7 +630,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         if (w->destroyed) return nullptr;
     }
     if (style & WS_VISIBLE) {
-        int cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW;
+        int cmd = (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
+                  : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                          : SW_SHOW;
         ShowWindow(h, cmd);
         if (w->destroyed) return nullptr;
     }
@@ -671,16 +711,24 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND h, int index) {
         return 0;
     }
     switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWL_STYLE: return LONG_PTR(LONG(w->style));
-    case GWL_EXSTYLE: return LONG_PTR(LONG(w->exStyle));
-    case GWLP_ID: return LONG_PTR(w->id);
-    case GWLP_USERDATA: return w->userData;
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(w->parent ? w->parent->handle : w->owner ? w->owner->handle : nullptr);
-    default:
-        if (LONG_PTR v; ReadExtra(w->extra, index, v)) return v;
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWL_STYLE:
+            return LONG_PTR(LONG(w->style));
+        case GWL_EXSTYLE:
+            return LONG_PTR(LONG(w->exStyle));
+        case GWLP_ID:
+            return LONG_PTR(w->id);
+        case GWLP_USERDATA:
+            return w->userData;
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(w->parent  ? w->parent->handle
+                                              : w->owner ? w->owner->handle
+                                                         : nullptr);
+        default:
+            if (LONG_PTR v; ReadExtra(w->extra, index, v)) return v;
     }
     SetLastError(1413);  // ERROR_INVALID_INDEX
     return 0;
@@ -694,48 +742,48 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND h, int index, LONG_PTR value) {
     }
     LONG_PTR old = 0;
     switch (index) {
-    case GWLP_WNDPROC:
-        old = reinterpret_cast<LONG_PTR>(w->proc);
-        w->proc = value ? reinterpret_cast<WNDPROC>(value) : DefWindowProcA;
-        return old;
-    case GWL_STYLE:
-    case GWL_EXSTYLE: {
-        DWORD& field = index == GWL_STYLE ? w->style : w->exStyle;
-        STYLESTRUCT ss{field, DWORD(value)};
-        if (index == GWL_EXSTYLE) ss.styleNew = (ss.styleNew & ~WS_EX_TOPMOST) | (field & WS_EX_TOPMOST);
-        old = LONG_PTR(LONG(field));
-        Send(w.get(), WM_STYLECHANGING, WPARAM(index), reinterpret_cast<LPARAM>(&ss));
-        if (w->destroyed) return old;
-        if (index == GWL_STYLE) ss.styleNew = (ss.styleNew & ~WS_CHILD) | (field & WS_CHILD);
-        field = ss.styleNew;
-        Send(w.get(), WM_STYLECHANGED, WPARAM(index), reinterpret_cast<LPARAM>(&ss));
-        return old;
-    }
-    case GWLP_ID:
-        old = LONG_PTR(w->id);
-        w->id = UINT_PTR(value);
-        return old;
-    case GWLP_USERDATA:
-        old = w->userData;
-        w->userData = value;
-        return old;
-    case GWLP_HINSTANCE:
-        old = reinterpret_cast<LONG_PTR>(w->instance);
-        w->instance = reinterpret_cast<HINSTANCE>(value);
-        return old;
-    case GWLP_HWNDPARENT:
-        if (w->parent) return reinterpret_cast<LONG_PTR>(SetParent(h, reinterpret_cast<HWND>(value)));
-        old = reinterpret_cast<LONG_PTR>(w->owner ? w->owner->handle : nullptr);
-        {
-            Wnd* o = FindRaw(reinterpret_cast<HWND>(value));
-            o = o ? TopLevelOf(o) : nullptr;
-            for (Wnd* x = o; x; x = x->owner)
-                if (x == w.get()) o = nullptr;  // no ownership cycles
-            w->owner = o;
+        case GWLP_WNDPROC:
+            old = reinterpret_cast<LONG_PTR>(w->proc);
+            w->proc = value ? reinterpret_cast<WNDPROC>(value) : DefWindowProcA;
+            return old;
+        case GWL_STYLE:
+        case GWL_EXSTYLE: {
+            DWORD& field = index == GWL_STYLE ? w->style : w->exStyle;
+            STYLESTRUCT ss{field, DWORD(value)};
+            if (index == GWL_EXSTYLE) ss.styleNew = (ss.styleNew & ~WS_EX_TOPMOST) | (field & WS_EX_TOPMOST);
+            old = LONG_PTR(LONG(field));
+            Send(w.get(), WM_STYLECHANGING, WPARAM(index), reinterpret_cast<LPARAM>(&ss));
+            if (w->destroyed) return old;
+            if (index == GWL_STYLE) ss.styleNew = (ss.styleNew & ~WS_CHILD) | (field & WS_CHILD);
+            field = ss.styleNew;
+            Send(w.get(), WM_STYLECHANGED, WPARAM(index), reinterpret_cast<LPARAM>(&ss));
+            return old;
         }
-        return old;
-    default:
-        if (SwapExtra(w->extra, index, value, old)) return old;
+        case GWLP_ID:
+            old = LONG_PTR(w->id);
+            w->id = UINT_PTR(value);
+            return old;
+        case GWLP_USERDATA:
+            old = w->userData;
+            w->userData = value;
+            return old;
+        case GWLP_HINSTANCE:
+            old = reinterpret_cast<LONG_PTR>(w->instance);
+            w->instance = reinterpret_cast<HINSTANCE>(value);
+            return old;
+        case GWLP_HWNDPARENT:
+            if (w->parent) return reinterpret_cast<LONG_PTR>(SetParent(h, reinterpret_cast<HWND>(value)));
+            old = reinterpret_cast<LONG_PTR>(w->owner ? w->owner->handle : nullptr);
+            {
+                Wnd* o = FindRaw(reinterpret_cast<HWND>(value));
+                o = o ? TopLevelOf(o) : nullptr;
+                for (Wnd* x = o; x; x = x->owner)
+                    if (x == w.get()) o = nullptr;  // no ownership cycles
+                w->owner = o;
+            }
+            return old;
+        default:
+            if (SwapExtra(w->extra, index, value, old)) return old;
     }
     SetLastError(1413);
     return 0;
@@ -780,7 +828,9 @@ WORD WINAPI GetWindowWord(HWND h, int index) {
 // ---------------------------------------------------------------------------------------------
 // State queries.
 
-BOOL WINAPI IsWindow(HWND h) { return FindRaw(h) != nullptr; }
+BOOL WINAPI IsWindow(HWND h) {
+    return FindRaw(h) != nullptr;
+}
 
 BOOL WINAPI IsWindowVisible(HWND h) {
     Wnd* w = FindRaw(h);
@@ -854,13 +904,15 @@ HWND WINAPI GetAncestor(HWND h, UINT flags) {
     Wnd* w = FindRaw(h);
     if (!w || w == Desktop()) return nullptr;
     switch (flags) {
-    case GA_PARENT: return w->parent ? w->parent->handle : Desktop()->handle;
-    case GA_ROOT: return TopLevelOf(w)->handle;
-    case GA_ROOTOWNER: {
-        Wnd* t = TopLevelOf(w);
-        while (t->owner) t = t->owner;
-        return t->handle;
-    }
+        case GA_PARENT:
+            return w->parent ? w->parent->handle : Desktop()->handle;
+        case GA_ROOT:
+            return TopLevelOf(w)->handle;
+        case GA_ROOTOWNER: {
+            Wnd* t = TopLevelOf(w);
+            while (t->owner) t = t->owner;
+            return t->handle;
+        }
     }
     return nullptr;
 }
@@ -922,38 +974,45 @@ HWND WINAPI GetWindow(HWND h, UINT cmd) {
     const std::vector<Wnd*>* sib = w->parent ? &w->parent->children : &S().zorder;
     if (w == Desktop()) sib = nullptr;
     switch (cmd) {
-    case GW_CHILD: {
-        const auto& v = w == Desktop() ? S().zorder : w->children;
-        return v.empty() ? nullptr : v.front()->handle;
-    }
-    case GW_OWNER: return (!w->parent && w->owner) ? w->owner->handle : nullptr;
-    case GW_HWNDFIRST: return sib && !sib->empty() ? sib->front()->handle : (w == Desktop() ? h : nullptr);
-    case GW_HWNDLAST: return sib && !sib->empty() ? sib->back()->handle : (w == Desktop() ? h : nullptr);
-    case GW_HWNDNEXT:
-    case GW_HWNDPREV: {
-        if (!sib) return nullptr;
-        auto it = std::find(sib->begin(), sib->end(), w);
-        if (it == sib->end()) return nullptr;
-        if (cmd == GW_HWNDNEXT) return (it + 1) == sib->end() ? nullptr : (*(it + 1))->handle;
-        return it == sib->begin() ? nullptr : (*(it - 1))->handle;
-    }
-    case GW_ENABLEDPOPUP:
-        for (Wnd* o : S().zorder)
-            if (o->owner == w && o->Visible() && !(o->style & WS_DISABLED)) return o->handle;
-        return nullptr;
+        case GW_CHILD: {
+            const auto& v = w == Desktop() ? S().zorder : w->children;
+            return v.empty() ? nullptr : v.front()->handle;
+        }
+        case GW_OWNER:
+            return (!w->parent && w->owner) ? w->owner->handle : nullptr;
+        case GW_HWNDFIRST:
+            return sib && !sib->empty() ? sib->front()->handle : (w == Desktop() ? h : nullptr);
+        case GW_HWNDLAST:
+            return sib && !sib->empty() ? sib->back()->handle : (w == Desktop() ? h : nullptr);
+        case GW_HWNDNEXT:
+        case GW_HWNDPREV: {
+            if (!sib) return nullptr;
+            auto it = std::find(sib->begin(), sib->end(), w);
+            if (it == sib->end()) return nullptr;
+            if (cmd == GW_HWNDNEXT) return (it + 1) == sib->end() ? nullptr : (*(it + 1))->handle;
+            return it == sib->begin() ? nullptr : (*(it - 1))->handle;
+        }
+        case GW_ENABLEDPOPUP:
+            for (Wnd* o : S().zorder)
+                if (o->owner == w && o->Visible() && !(o->style & WS_DISABLED)) return o->handle;
+            return nullptr;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
 }
 
-HWND WINAPI GetNextWindow(HWND h, UINT cmd) { return GetWindow(h, cmd); }
+HWND WINAPI GetNextWindow(HWND h, UINT cmd) {
+    return GetWindow(h, cmd);
+}
 
 HWND WINAPI GetTopWindow(HWND h) {
     if (!h) h = Desktop()->handle;
     return GetWindow(h, GW_CHILD);
 }
 
-HWND WINAPI GetDesktopWindow() { return Desktop()->handle; }
+HWND WINAPI GetDesktopWindow() {
+    return Desktop()->handle;
+}
 
 HWND WINAPI GetDlgItem(HWND hDlg, int id) {
     Wnd* w = FindRaw(hDlg);
@@ -977,7 +1036,8 @@ HWND WINAPI FindWindowA(LPCSTR cls, LPCSTR name) {
     for (Wnd* w : S().zorder) {
         if (cls) {
             if (!w->cls) continue;
-            bool m = IS_INTRESOURCE(cls) ? w->cls->atom == (ATOM)(uintptr_t)cls : NameEquals(w->cls->name, cls);
+            bool m =
+                IS_INTRESOURCE(cls) ? w->cls->atom == (ATOM)(uintptr_t)cls : NameEquals(w->cls->name, cls);
             if (!m) continue;
         }
         if (name && w->text != name) continue;
@@ -1061,27 +1121,31 @@ namespace w32::user {
 // DefWindowProc's share of the text messages.
 LRESULT DefTextMessage(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_GETTEXT: {
-        char* buf = reinterpret_cast<char*>(lp);
-        if (!buf || wp == 0) return 0;
-        size_t n = Utf8Cut(w->text, std::min(w->text.size(), size_t(wp) - 1));
-        std::memcpy(buf, w->text.data(), n);
-        buf[n] = 0;
-        return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
-    case WM_SETTEXT: {
-        w->text = SafeText(reinterpret_cast<LPCSTR>(lp));
-        if (!w->parent && w->native) GetBackend().SetTitle(reinterpret_cast<uintptr_t>(w->handle), w->text);
-        if ((w->style & WS_CAPTION) == WS_CAPTION) RedrawWindow(w->handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
-        return TRUE;
-    }
-    case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-        if (cs) w->text = SafeText(cs->lpszName);
-        if (!w->parent && w->native) GetBackend().SetTitle(reinterpret_cast<uintptr_t>(w->handle), w->text);
-        return TRUE;
-    }
+        case WM_GETTEXT: {
+            char* buf = reinterpret_cast<char*>(lp);
+            if (!buf || wp == 0) return 0;
+            size_t n = Utf8Cut(w->text, std::min(w->text.size(), size_t(wp) - 1));
+            std::memcpy(buf, w->text.data(), n);
+            buf[n] = 0;
+            return LRESULT(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return LRESULT(w->text.size());
+        case WM_SETTEXT: {
+            w->text = SafeText(reinterpret_cast<LPCSTR>(lp));
+            if (!w->parent && w->native)
+                GetBackend().SetTitle(reinterpret_cast<uintptr_t>(w->handle), w->text);
+            if ((w->style & WS_CAPTION) == WS_CAPTION)
+                RedrawWindow(w->handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+            return TRUE;
+        }
+        case WM_NCCREATE: {
+            auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+            if (cs) w->text = SafeText(cs->lpszName);
+            if (!w->parent && w->native)
+                GetBackend().SetTitle(reinterpret_cast<uintptr_t>(w->handle), w->text);
+            return TRUE;
+        }
     }
     return 0;
 }

@@ -76,7 +76,8 @@ public:
     }
     void ShowTopLevel(uintptr_t id, bool show) override {
         if (auto* w = Get(id)) w->visible = show;
-        if (show && std::find(stack_.begin(), stack_.end(), id) == stack_.end()) stack_.insert(stack_.begin(), id);
+        if (show && std::find(stack_.begin(), stack_.end(), id) == stack_.end())
+            stack_.insert(stack_.begin(), id);
     }
     void MoveTopLevel(uintptr_t id, const IRect& r) override {
         if (auto* w = Get(id)) {
@@ -115,12 +116,16 @@ public:
                 std::copy_n(s.pixels + size_t(y) * s.stride, s.width, w->image.data() + size_t(y) * s.width);
             return;
         }
-        int l = std::max(0, d.left), t = std::max(0, d.top), r = std::min(s.width, d.right), b = std::min(s.height, d.bottom);
+        int l = std::max(0, d.left), t = std::max(0, d.top), r = std::min(s.width, d.right),
+            b = std::min(s.height, d.bottom);
         for (int y = t; y < b; ++y)
-            std::copy_n(s.pixels + size_t(y) * s.stride + l, std::max(0, r - l), w->image.data() + size_t(y) * w->iw + l);
+            std::copy_n(s.pixels + size_t(y) * s.stride + l, std::max(0, r - l),
+                        w->image.data() + size_t(y) * w->iw + l);
     }
 
-    void SetCursor(uintptr_t, const CursorImage* c) override { cursorShape_ = c ? c->shape : StdCursor::None; }
+    void SetCursor(uintptr_t, const CursorImage* c) override {
+        cursorShape_ = c ? c->shape : StdCursor::None;
+    }
     bool GetCursorPos(int& x, int& y) override {
         x = px_;
         y = py_;
@@ -137,7 +142,9 @@ public:
     }
     void GrabPointer(uintptr_t id, bool grab) override { grab_ = grab ? id : 0; }
 
-    void SetClipboardText(const std::string& t, bool primary) override { (primary ? primary_ : clipboard_) = t; }
+    void SetClipboardText(const std::string& t, bool primary) override {
+        (primary ? primary_ : clipboard_) = t;
+    }
     bool GetClipboardText(std::string& t, bool primary) override {
         const std::string& s = primary ? primary_ : clipboard_;
         if (s.empty()) return false;
@@ -223,7 +230,8 @@ public:
     void SetDesktop(const std::vector<uint32_t>& px, int w, int h) {
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x)
-                desktop_[size_t(y) * width_ + x] = (x < w && y < h && size_t(y) * w + x < px.size()) ? px[size_t(y) * w + x] : 0;
+                desktop_[size_t(y) * width_ + x] =
+                    (x < w && y < h && size_t(y) * w + x < px.size()) ? px[size_t(y) * w + x] : 0;
     }
     void Fill(uint32_t c) { std::fill(desktop_.begin(), desktop_.end(), c); }
     void TakeClock() {
@@ -274,7 +282,8 @@ private:
     // The window's picture follows its size, up to what the screen can show (the platform's
     // buffers are no larger).
     void Resize(Win& w) {
-        int nw = std::clamp(w.rect.right - w.rect.left, 0, width_), nh = std::clamp(w.rect.bottom - w.rect.top, 0, height_);
+        int nw = std::clamp(w.rect.right - w.rect.left, 0, width_),
+            nh = std::clamp(w.rect.bottom - w.rect.top, 0, height_);
         if (nw == w.iw && nh == w.ih) return;
         std::vector<uint32_t> img(size_t(nw) * size_t(nh), 0);
         for (int y = 0; y < std::min(nh, w.ih); ++y)
@@ -308,8 +317,12 @@ HeadlessBackend& H() {
     return dynamic_cast<HeadlessBackend&>(GetBackend());
 }
 
-uint32_t ToPixel(COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); }
-COLORREF ToColor(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+uint32_t ToPixel(COLORREF c) {
+    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+COLORREF ToColor(uint32_t p) {
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
 
 void PumpAll() {
     for (int guard = 0; guard < 1000000; ++guard)
@@ -345,8 +358,12 @@ void Reset(int width, int height) {
     SetBackend(CreateHeadlessBackend(width, height));
 }
 
-void SetDesktop(const std::vector<uint32_t>& px, int w, int h) { H().SetDesktop(px, w, h); }
-void SetDesktopColor(COLORREF c) { H().Fill(ToPixel(c)); }
+void SetDesktop(const std::vector<uint32_t>& px, int w, int h) {
+    H().SetDesktop(px, w, h);
+}
+void SetDesktopColor(COLORREF c) {
+    H().Fill(ToPixel(c));
+}
 
 void MovePointer(int x, int y) {
     auto& b = H();
@@ -458,7 +475,9 @@ void Type(const std::string& utf8) {
     H().Push(e);
 }
 
-void TakeClock() { H().TakeClock(); }
+void TakeClock() {
+    H().TakeClock();
+}
 
 void AdvanceClock(unsigned ms) {
     auto& b = H();
@@ -475,7 +494,9 @@ void AdvanceClock(unsigned ms) {
     PumpAll();
 }
 
-uint64_t Now() { return H().NowMs(); }
+uint64_t Now() {
+    return H().NowMs();
+}
 
 void RunUntilIdle() {
     auto& b = H();
@@ -488,16 +509,20 @@ void RunUntilIdle() {
     std::fprintf(stderr, "headless: RunUntilIdle gave up: the loop never went idle\n");
 }
 
-void PostIdleStep(std::function<void()> step) { H().PostIdle(std::move(step)); }
+void PostIdleStep(std::function<void()> step) {
+    H().PostIdle(std::move(step));
+}
 
 bool RunUntil(const std::function<bool()>& done, unsigned timeoutMs) {
     auto& b = H();
     uint64_t start = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch()).count();
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
     for (;;) {
         if (done()) return true;
         uint64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch()).count();
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
         if (now - start >= timeoutMs) return false;
         if (user::PumpOne()) continue;
         user::FlushPresents();
@@ -575,9 +600,13 @@ std::string ClipboardText(bool primary) {
     return t;
 }
 
-void SetClipboardText(const std::string& utf8, bool primary) { H().SetClipboardText(utf8, primary); }
+void SetClipboardText(const std::string& utf8, bool primary) {
+    H().SetClipboardText(utf8, primary);
+}
 
-unsigned LastBeep() { return H().lastBeep_; }
+unsigned LastBeep() {
+    return H().lastBeep_;
+}
 
 void LoseDisplay() {
     Event e;

@@ -28,14 +28,14 @@ void SetDesktopColor(COLORREF color);
 
 // Input, delivered through the backend's event queue (processed by the next message pump).
 void MovePointer(int x, int y);
-void Button(int button, bool down);  // 1 left, 2 middle, 3 right, at the current pointer position
+void Button(int button, bool down);        // 1 left, 2 middle, 3 right, at the current pointer position
 void Click(int x, int y, int button = 1);  // move, press, release
 void DoubleClick(int x, int y);
 void Wheel(int delta);  // at the current pointer position; WHEEL_DELTA (120) per notch, forward positive
-void Key(UINT vk, bool down);        // a key event for the window with the keyboard focus
-void Tap(UINT vk);                   // press and release
+void Key(UINT vk, bool down);                    // a key event for the window with the keyboard focus
+void Tap(UINT vk);                               // press and release
 void KeyChord(std::initializer_list<UINT> vks);  // presses in order, releases in reverse
-void Type(const std::string& utf8);  // WM_CHAR text, as an input method would deliver it
+void Type(const std::string& utf8);              // WM_CHAR text, as an input method would deliver it
 // A key pressed while another program has the focus: seen only by low-level keyboard hooks.
 void GlobalKey(UINT vk, bool down);
 // The window manager gives the keyboard focus to another program (the program's window gets a

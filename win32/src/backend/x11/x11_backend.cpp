@@ -75,9 +75,13 @@ int OnXError(Display* dpy, XErrorEvent* e) {
 
 // The message and the ending come from the per-connection exit handler below; returning here lets
 // Xlib call it.
-int OnIoError(Display*) { return 0; }
+int OnIoError(Display*) {
+    return 0;
+}
 
-void OnIoExit(Display*, void* self) { static_cast<X11Backend*>(self)->OnConnectionLost(); }
+void OnIoExit(Display*, void* self) {
+    static_cast<X11Backend*>(self)->OnConnectionLost();
+}
 
 constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                                ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
@@ -87,7 +91,9 @@ constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 constexpr long kMoveResizeMove = 8;
 constexpr long kSourceApplication = 1;
 
-bool Empty(const IRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool Empty(const IRect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 bool Same(const IRect& a, const IRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -228,7 +234,8 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
         randrEvent_ = eventBase;
         randr15_ = major > 1 || (major == 1 && minor >= 5);
         // Screen size changes, and monitors turned on, off or rearranged.
-        XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+        XRRSelectInput(dpy_, root_,
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     }
 
     wayland_ = DetectWaylandSession();
@@ -262,7 +269,8 @@ X11Backend::~X11Backend() {
 void X11Backend::OnConnectionLost() {
     if (lost_) return;
     lost_ = true;
-    std::fprintf(stderr, "tintora: lost the connection to the X display \"%s\"; ending\n", DisplayString(dpy_));
+    std::fprintf(stderr, "tintora: lost the connection to the X display \"%s\"; ending\n",
+                 DisplayString(dpy_));
     // The platform ends the program on DisplayLost; if it does not within a moment, end it here so
     // that it never hangs without a display.
     std::thread([] {
@@ -364,7 +372,9 @@ IRect X11Backend::ToRoot(IRect r) {
     return IRect{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
 }
 
-int X11Backend::BitsPerPixel() { return depth_ >= 24 ? 32 : depth_; }
+int X11Backend::BitsPerPixel() {
+    return depth_ >= 24 ? 32 : depth_;
+}
 
 bool X11Backend::ReadScreen(const IRect& r, uint32_t* out) {
     return frozen_ ? ReadFrozen(r, out) : ReadRoot(r, out);
@@ -427,9 +437,9 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
     a.event_mask = kWindowEvents;
     const unsigned width = unsigned(std::max(1, p.rect.right - p.rect.left));
     const unsigned height = unsigned(std::max(1, p.rect.bottom - p.rect.top));
-    w->xid = XCreateWindow(dpy_, root_, w->rect.left, w->rect.top, width, height, 0, depth_, InputOutput, visual_,
-                           CWBackPixmap | CWBorderPixel | CWBitGravity | CWColormap | CWOverrideRedirect | CWEventMask,
-                           &a);
+    w->xid = XCreateWindow(
+        dpy_, root_, w->rect.left, w->rect.top, width, height, 0, depth_, InputOutput, visual_,
+        CWBackPixmap | CWBorderPixel | CWBitGravity | CWColormap | CWOverrideRedirect | CWEventMask, &a);
     if (!w->xid) return false;
 
     w->fixedSize = !p.resizable && !w->overrideRedirect;
@@ -455,11 +465,21 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
                     reinterpret_cast<const unsigned char*>(&pid), 1);
     Atom type = atoms_._NET_WM_WINDOW_TYPE_NORMAL;
     switch (p.kind) {
-    case WindowKind::Normal: type = atoms_._NET_WM_WINDOW_TYPE_NORMAL; break;
-    case WindowKind::Dialog: type = atoms_._NET_WM_WINDOW_TYPE_DIALOG; break;
-    case WindowKind::Utility: type = atoms_._NET_WM_WINDOW_TYPE_UTILITY; break;
-    case WindowKind::PopupMenu: type = atoms_._NET_WM_WINDOW_TYPE_POPUP_MENU; break;
-    case WindowKind::Tooltip: type = atoms_._NET_WM_WINDOW_TYPE_TOOLTIP; break;
+        case WindowKind::Normal:
+            type = atoms_._NET_WM_WINDOW_TYPE_NORMAL;
+            break;
+        case WindowKind::Dialog:
+            type = atoms_._NET_WM_WINDOW_TYPE_DIALOG;
+            break;
+        case WindowKind::Utility:
+            type = atoms_._NET_WM_WINDOW_TYPE_UTILITY;
+            break;
+        case WindowKind::PopupMenu:
+            type = atoms_._NET_WM_WINDOW_TYPE_POPUP_MENU;
+            break;
+        case WindowKind::Tooltip:
+            type = atoms_._NET_WM_WINDOW_TYPE_TOOLTIP;
+            break;
     }
     XChangeProperty(dpy_, w->xid, atoms_._NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
@@ -483,7 +503,8 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
 // it.
 void X11Backend::SetSizeHints(Win& w, bool position) {
     XSizeHints* size = XAllocSizeHints();
-    const int width = std::max(1, w.rect.right - w.rect.left), height = std::max(1, w.rect.bottom - w.rect.top);
+    const int width = std::max(1, w.rect.right - w.rect.left),
+              height = std::max(1, w.rect.bottom - w.rect.top);
     size->flags = USSize | PSize | (position ? USPosition | PPosition : 0);
     size->x = w.rect.left;
     size->y = w.rect.top;
@@ -502,11 +523,12 @@ bool X11Backend::EnsureIc(Win& w) {
     if (w.ic) return true;
     OpenInputMethod();
     if (!im_) return false;
-    w.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.xid, XNFocusWindow,
-                     w.xid, nullptr);
+    w.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.xid,
+                     XNFocusWindow, w.xid, nullptr);
     if (!w.ic) return false;
     long filter = 0;
-    if (!XGetICValues(w.ic, XNFilterEvents, &filter, nullptr) && filter) XSelectInput(dpy_, w.xid, kWindowEvents | filter);
+    if (!XGetICValues(w.ic, XNFilterEvents, &filter, nullptr) && filter)
+        XSelectInput(dpy_, w.xid, kWindowEvents | filter);
     if (focused_ == w.id) XSetICFocus(w.ic);
     return true;
 }
@@ -561,8 +583,8 @@ bool X11Backend::WmSupports(Atom hint) {
         unsigned long n = 0, after = 0;
         unsigned char* data = nullptr;
         out = 0;
-        if (XGetWindowProperty(dpy_, on, atoms_._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type, &format, &n,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(dpy_, on, atoms_._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type,
+                               &format, &n, &after, &data) == Success &&
             data && type == XA_WINDOW && format == 32 && n == 1)
             out = Window(*reinterpret_cast<unsigned long*>(data));
         if (data) XFree(data);
@@ -576,8 +598,8 @@ bool X11Backend::WmSupports(Atom hint) {
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(dpy_, root_, atoms_._NET_SUPPORTED, 0, 4096, False, XA_ATOM, &type, &format, &n, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(dpy_, root_, atoms_._NET_SUPPORTED, 0, 4096, False, XA_ATOM, &type, &format, &n,
+                           &after, &data) == Success &&
         data && format == 32) {
         const auto* list = reinterpret_cast<const unsigned long*>(data);
         found = std::find(list, list + n, hint) != list + n;
@@ -618,7 +640,8 @@ void X11Backend::MoveTopLevel(uintptr_t id, const IRect& screenRect) {
     if (!w || lost_) return;
     const IRect r = ToRoot(screenRect);
     if (Same(r, w->rect) && w->moves.empty()) return;
-    const bool resized = r.right - r.left != w->rect.right - w->rect.left || r.bottom - r.top != w->rect.bottom - w->rect.top;
+    const bool resized =
+        r.right - r.left != w->rect.right - w->rect.left || r.bottom - r.top != w->rect.bottom - w->rect.top;
     w->rect = r;
     if (resized && w->fixedSize) SetSizeHints(*w, false);  // the new size is the only one allowed
     w->moves.push_back(r);
@@ -646,7 +669,8 @@ void X11Backend::SetIcons(uintptr_t id, const std::vector<IconImage>& icons) {
     // Format-32 properties travel as arrays of long, whatever the size of long.
     std::vector<unsigned long> data;
     for (const IconImage& icon : icons) {
-        if (icon.width <= 0 || icon.height <= 0 || icon.argb.size() < size_t(icon.width) * icon.height) continue;
+        if (icon.width <= 0 || icon.height <= 0 || icon.argb.size() < size_t(icon.width) * icon.height)
+            continue;
         data.push_back(unsigned(icon.width));
         data.push_back(unsigned(icon.height));
         data.insert(data.end(), icon.argb.begin(), icon.argb.begin() + size_t(icon.width) * icon.height);
@@ -720,7 +744,8 @@ void X11Backend::SetShape(uintptr_t id, const std::vector<IRect>& rects) {
             xr.push_back(XRectangle{short(r.left), short(r.top), (unsigned short)(r.right - r.left),
                                     (unsigned short)(r.bottom - r.top)});
         }
-        XShapeCombineRectangles(dpy_, w->xid, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet, Unsorted);
+        XShapeCombineRectangles(dpy_, w->xid, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet,
+                                Unsorted);
     }
     XFlush(dpy_);
 }
@@ -793,8 +818,8 @@ void X11Backend::FreeImage(ShmImage& img) {
 }
 
 bool X11Backend::CreateSegment(ShmImage& img, int width, int height, bool nativeOnly) {
-    XImage* image = XShmCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, nullptr, &img.info, unsigned(width),
-                                    unsigned(height));
+    XImage* image = XShmCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, nullptr, &img.info,
+                                    unsigned(width), unsigned(height));
     if (!image) return false;
     if (nativeOnly && (!IsNativeRgb(image) || image->bytes_per_line != width * 4)) {
         XDestroyImage(image);
@@ -876,7 +901,8 @@ void X11Backend::Present(uintptr_t id, const Surface& surface, const IRect& dirt
             const int completion = shmCompletion_;
             WaitForEvent(
                 [shmseg, completion](const XEvent& ev) {
-                    return ev.type == completion && reinterpret_cast<const XShmCompletionEvent&>(ev).shmseg == shmseg;
+                    return ev.type == completion &&
+                           reinterpret_cast<const XShmCompletionEvent&>(ev).shmseg == shmseg;
                 },
                 done, 250);
             if (lost_ || !Find(id)) return;
@@ -892,7 +918,8 @@ void X11Backend::Present(uintptr_t id, const Surface& surface, const IRect& dirt
             const int completion = shmCompletion_;
             WaitForEvent(
                 [xid, completion](const XEvent& ev) {
-                    return ev.type == completion && reinterpret_cast<const XShmCompletionEvent&>(ev).drawable == xid;
+                    return ev.type == completion &&
+                           reinterpret_cast<const XShmCompletionEvent&>(ev).drawable == xid;
                 },
                 done, 250);
             w = Find(id);
@@ -903,8 +930,9 @@ void X11Backend::Present(uintptr_t id, const Surface& surface, const IRect& dirt
         XShmPutImage(dpy_, w->xid, gc_, w->image.image, d.left, d.top, d.left, d.top, dw, dh, True);
         w->image.pending = true;
     } else {
-        XImage* image = XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(surface.width),
-                                     unsigned(surface.height), 32, surface.stride * 4);
+        XImage* image =
+            XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(surface.width),
+                         unsigned(surface.height), 32, surface.stride * 4);
         if (!image) return;
         if (IsNativeRgb(image)) {
             // The back buffer already has the server's layout: send it as it is.
@@ -912,7 +940,8 @@ void X11Backend::Present(uintptr_t id, const Surface& surface, const IRect& dirt
             XPutImage(dpy_, w->xid, gc_, image, d.left, d.top, d.left, d.top, dw, dh);
             image->data = nullptr;
         } else {
-            image->data = static_cast<char*>(std::calloc(size_t(image->bytes_per_line), size_t(surface.height)));
+            image->data =
+                static_cast<char*>(std::calloc(size_t(image->bytes_per_line), size_t(surface.height)));
             if (image->data) {
                 CopyToImage(image, surface, d);
                 XPutImage(dpy_, w->xid, gc_, image, d.left, d.top, d.left, d.top, dw, dh);
@@ -929,22 +958,25 @@ void X11Backend::Push(Event e) {
     if (!e.timeMs) e.timeMs = NowMs();
     // The server speaks root coordinates, the platform its own (see Origin).
     switch (e.type) {
-    case EventType::Configure: e.rect = ToOurs(e.rect); break;
-    case EventType::PointerMove:
-    case EventType::ButtonDown:
-    case EventType::ButtonUp:
-    case EventType::Wheel:
-    case EventType::KeyDown:
-    case EventType::KeyUp:
-    case EventType::Char:
-    case EventType::Enter:
-    case EventType::Leave: {
-        const Offset o = Origin();
-        e.x -= o.x;
-        e.y -= o.y;
-        break;
-    }
-    default: break;
+        case EventType::Configure:
+            e.rect = ToOurs(e.rect);
+            break;
+        case EventType::PointerMove:
+        case EventType::ButtonDown:
+        case EventType::ButtonUp:
+        case EventType::Wheel:
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+        case EventType::Char:
+        case EventType::Enter:
+        case EventType::Leave: {
+            const Offset o = Origin();
+            e.x -= o.x;
+            e.y -= o.y;
+            break;
+        }
+        default:
+            break;
     }
     queue_.push_back(std::move(e));
 }
@@ -1037,8 +1069,8 @@ long X11Backend::ReadWmState(Window xid) {
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     long state = -1;
-    if (XGetWindowProperty(dpy_, xid, atoms_.WM_STATE, 0, 2, False, atoms_.WM_STATE, &type, &format, &n, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(dpy_, xid, atoms_.WM_STATE, 0, 2, False, atoms_.WM_STATE, &type, &format, &n,
+                           &after, &data) == Success &&
         data && format == 32 && n >= 1)
         state = long(*reinterpret_cast<unsigned long*>(data));
     if (data) XFree(data);
@@ -1089,23 +1121,33 @@ void X11Backend::Dispatch(XEvent& ev) {
             if (seg->info.shmseg == done.shmseg) seg->pending = false;
         return;
     }
-    if (randrEvent_ >= 0 && (ev.type == randrEvent_ + RRScreenChangeNotify || ev.type == randrEvent_ + RRNotify)) {
+    if (randrEvent_ >= 0 &&
+        (ev.type == randrEvent_ + RRScreenChangeNotify || ev.type == randrEvent_ + RRNotify)) {
         XRRUpdateConfiguration(&ev);
         screenDirty_ = true;
         return;
     }
     switch (ev.type) {
-    case MappingNotify: XRefreshKeyboardMapping(&ev.xmapping); return;  // a new keyboard layout
-    case SelectionRequest: OnSelectionRequest(ev.xselectionrequest); return;
-    case SelectionClear: OnSelectionClear(ev.xselectionclear); return;
-    case ConfigureNotify:
-        if (ev.xconfigure.window == root_) {
-            screenDirty_ = true;
+        case MappingNotify:
+            XRefreshKeyboardMapping(&ev.xmapping);
+            return;  // a new keyboard layout
+        case SelectionRequest:
+            OnSelectionRequest(ev.xselectionrequest);
             return;
-        }
-        break;
-    case PropertyNotify: NoteTime(ev.xproperty.time); break;
-    default: break;
+        case SelectionClear:
+            OnSelectionClear(ev.xselectionclear);
+            return;
+        case ConfigureNotify:
+            if (ev.xconfigure.window == root_) {
+                screenDirty_ = true;
+                return;
+            }
+            break;
+        case PropertyNotify:
+            NoteTime(ev.xproperty.time);
+            break;
+        default:
+            break;
     }
 
     if (frozen_ && (ev.type == KeyPress || ev.type == KeyRelease)) {
@@ -1117,154 +1159,163 @@ void X11Backend::Dispatch(XEvent& ev) {
     Event e;
     e.window = w->id;
     switch (ev.type) {
-    case kXExpose: {
-        const XExposeEvent& x = ev.xexpose;
-        w->exposeRect = Union(w->exposeRect, IRect{x.x, x.y, x.x + x.width, x.y + x.height});
-        if (x.count == 0) {
-            // The last of a series: one repaint for the union.
-            e.type = EventType::Expose;
-            e.rect = w->exposeRect;
-            w->exposeRect = IRect{};
-            Push(e);
-        }
-        break;
-    }
-    case ConfigureNotify: OnConfigure(*w, ev.xconfigure); break;
-    case ReparentNotify: w->parent = ev.xreparent.parent; break;
-    case MapNotify:
-        w->mapped = true;
-        if (w->activateOnMap) {
-            w->activateOnMap = false;
-            Activate(w->id);
-        }
-        if (w->iconic) {
-            w->iconic = false;
-            e.type = EventType::Restored;
-            Push(e);
-        }
-        break;
-    case UnmapNotify:
-        w->mapped = false;
-        if (w->wantMapped && !w->iconic && !w->overrideRedirect && ReadWmState(w->xid) == IconicState) {
-            w->iconic = true;
-            e.type = EventType::Iconified;
-            Push(e);
-        }
-        break;
-    case PropertyNotify:
-        if (ev.xproperty.atom == atoms_.WM_STATE && ev.xproperty.state == PropertyNewValue && w->wantMapped) {
-            const long state = ReadWmState(w->xid);
-            if (state == IconicState && !w->iconic) {
-                w->iconic = true;
-                e.type = EventType::Iconified;
+        case kXExpose: {
+            const XExposeEvent& x = ev.xexpose;
+            w->exposeRect = Union(w->exposeRect, IRect{x.x, x.y, x.x + x.width, x.y + x.height});
+            if (x.count == 0) {
+                // The last of a series: one repaint for the union.
+                e.type = EventType::Expose;
+                e.rect = w->exposeRect;
+                w->exposeRect = IRect{};
                 Push(e);
-            } else if (state == NormalState && w->iconic && w->mapped) {
+            }
+            break;
+        }
+        case ConfigureNotify:
+            OnConfigure(*w, ev.xconfigure);
+            break;
+        case ReparentNotify:
+            w->parent = ev.xreparent.parent;
+            break;
+        case MapNotify:
+            w->mapped = true;
+            if (w->activateOnMap) {
+                w->activateOnMap = false;
+                Activate(w->id);
+            }
+            if (w->iconic) {
                 w->iconic = false;
                 e.type = EventType::Restored;
                 Push(e);
             }
-        }
-        break;
-    case ClientMessage:
-        if (ev.xclient.message_type == atoms_.WM_PROTOCOLS && ev.xclient.format == 32) {
-            const Atom protocol = Atom(ev.xclient.data.l[0]);
-            if (protocol == atoms_.WM_DELETE_WINDOW) {
-                NoteTime(Time(ev.xclient.data.l[1]));
-                e.type = EventType::CloseRequest;
+            break;
+        case UnmapNotify:
+            w->mapped = false;
+            if (w->wantMapped && !w->iconic && !w->overrideRedirect && ReadWmState(w->xid) == IconicState) {
+                w->iconic = true;
+                e.type = EventType::Iconified;
                 Push(e);
-            } else if (protocol == atoms_._NET_WM_PING) {
-                // Answer on the root so the window manager knows we are alive.
-                XEvent reply = ev;
-                reply.xclient.window = root_;
-                XSendEvent(dpy_, root_, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
-                XFlush(dpy_);
             }
-        }
-        break;
-    case KeyPress:
-        // A window's input context is made on its first key, which the input method then sees
-        // as it would have in the first place.
-        if (!w->ic && EnsureIc(*w) && XFilterEvent(&ev, None)) break;
-        OnKey(*w, ev.xkey, true);
-        break;
-    case KeyRelease: OnKey(*w, ev.xkey, false); break;
-    case ButtonPress:
-    case ButtonRelease: {
-        const XButtonEvent& b = ev.xbutton;
-        NoteTime(b.time);
-        e.x = b.x_root;
-        e.y = b.y_root;
-        e.modifiers = (b.state & ShiftMask ? 1u : 0u) | (b.state & ControlMask ? 2u : 0u) | (b.state & Mod1Mask ? 4u : 0u);
-        if (b.button == Button4 || b.button == Button5) {
-            if (ev.type == ButtonRelease) break;
-            e.type = EventType::Wheel;
-            e.delta = b.button == Button4 ? 120 : -120;
-        } else if (b.button >= Button1 && b.button <= Button3) {
-            e.type = ev.type == ButtonPress ? EventType::ButtonDown : EventType::ButtonUp;
-            e.button = int(b.button);
-        } else {
             break;
-        }
-        Push(e);
-        break;
-    }
-    case MotionNotify: {
-        NoteTime(ev.xmotion.time);
-        // Only the latest of a run of motions matters.
-        if (XEventsQueued(dpy_, QueuedAlready) > 0) {
-            XEvent next;
-            XPeekEvent(dpy_, &next);
-            if (next.type == MotionNotify && next.xmotion.window == ev.xmotion.window) break;
-        }
-        e.type = EventType::PointerMove;
-        e.x = ev.xmotion.x_root;
-        e.y = ev.xmotion.y_root;
-        const unsigned s = ev.xmotion.state;
-        e.modifiers = (s & ShiftMask ? 1u : 0u) | (s & ControlMask ? 2u : 0u) | (s & Mod1Mask ? 4u : 0u);
-        Push(e);
-        break;
-    }
-    case EnterNotify:
-    case LeaveNotify:
-        NoteTime(ev.xcrossing.time);
-        if (ev.xcrossing.detail == NotifyInferior) break;
-        e.type = ev.type == EnterNotify ? EventType::Enter : EventType::Leave;
-        e.x = ev.xcrossing.x_root;
-        e.y = ev.xcrossing.y_root;
-        Push(e);
-        break;
-    case kXFocusIn:
-    case kXFocusOut: {
-        const XFocusChangeEvent& f = ev.xfocus;
-        if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone ||
-            f.detail == NotifyInferior)
+        case PropertyNotify:
+            if (ev.xproperty.atom == atoms_.WM_STATE && ev.xproperty.state == PropertyNewValue &&
+                w->wantMapped) {
+                const long state = ReadWmState(w->xid);
+                if (state == IconicState && !w->iconic) {
+                    w->iconic = true;
+                    e.type = EventType::Iconified;
+                    Push(e);
+                } else if (state == NormalState && w->iconic && w->mapped) {
+                    w->iconic = false;
+                    e.type = EventType::Restored;
+                    Push(e);
+                }
+            }
             break;
-        // Grabs (a window manager moving a window, a key binding) are not focus changes. But the keys
-        // released during a grab went to its owner: when it ends, the keyboard is read afresh.
-        if (f.mode == NotifyGrab) break;
-        if (f.mode == NotifyUngrab) {
-            if (ev.type == kXFocusIn && focused_ == w->id) OnKeyboardBack(w->id);
+        case ClientMessage:
+            if (ev.xclient.message_type == atoms_.WM_PROTOCOLS && ev.xclient.format == 32) {
+                const Atom protocol = Atom(ev.xclient.data.l[0]);
+                if (protocol == atoms_.WM_DELETE_WINDOW) {
+                    NoteTime(Time(ev.xclient.data.l[1]));
+                    e.type = EventType::CloseRequest;
+                    Push(e);
+                } else if (protocol == atoms_._NET_WM_PING) {
+                    // Answer on the root so the window manager knows we are alive.
+                    XEvent reply = ev;
+                    reply.xclient.window = root_;
+                    XSendEvent(dpy_, root_, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+                    XFlush(dpy_);
+                }
+            }
             break;
-        }
-        if (ev.type == kXFocusIn) {
-            if (focused_ == w->id) break;
-            focused_ = w->id;
-            if (w->ic) XSetICFocus(w->ic);
-            e.type = EventType::FocusIn;
+        case KeyPress:
+            // A window's input context is made on its first key, which the input method then sees
+            // as it would have in the first place.
+            if (!w->ic && EnsureIc(*w) && XFilterEvent(&ev, None)) break;
+            OnKey(*w, ev.xkey, true);
+            break;
+        case KeyRelease:
+            OnKey(*w, ev.xkey, false);
+            break;
+        case ButtonPress:
+        case ButtonRelease: {
+            const XButtonEvent& b = ev.xbutton;
+            NoteTime(b.time);
+            e.x = b.x_root;
+            e.y = b.y_root;
+            e.modifiers = (b.state & ShiftMask ? 1u : 0u) | (b.state & ControlMask ? 2u : 0u) |
+                          (b.state & Mod1Mask ? 4u : 0u);
+            if (b.button == Button4 || b.button == Button5) {
+                if (ev.type == ButtonRelease) break;
+                e.type = EventType::Wheel;
+                e.delta = b.button == Button4 ? 120 : -120;
+            } else if (b.button >= Button1 && b.button <= Button3) {
+                e.type = ev.type == ButtonPress ? EventType::ButtonDown : EventType::ButtonUp;
+                e.button = int(b.button);
+            } else {
+                break;
+            }
             Push(e);
-            OnKeyboardBack(w->id);
             break;
-        } else {
-            if (focused_ != w->id) break;
-            focused_ = 0;
-            if (w->ic) XUnsetICFocus(w->ic);
-            keysDown_.reset();
-            e.type = EventType::FocusOut;
         }
-        Push(e);
-        break;
-    }
-    default: break;
+        case MotionNotify: {
+            NoteTime(ev.xmotion.time);
+            // Only the latest of a run of motions matters.
+            if (XEventsQueued(dpy_, QueuedAlready) > 0) {
+                XEvent next;
+                XPeekEvent(dpy_, &next);
+                if (next.type == MotionNotify && next.xmotion.window == ev.xmotion.window) break;
+            }
+            e.type = EventType::PointerMove;
+            e.x = ev.xmotion.x_root;
+            e.y = ev.xmotion.y_root;
+            const unsigned s = ev.xmotion.state;
+            e.modifiers = (s & ShiftMask ? 1u : 0u) | (s & ControlMask ? 2u : 0u) | (s & Mod1Mask ? 4u : 0u);
+            Push(e);
+            break;
+        }
+        case EnterNotify:
+        case LeaveNotify:
+            NoteTime(ev.xcrossing.time);
+            if (ev.xcrossing.detail == NotifyInferior) break;
+            e.type = ev.type == EnterNotify ? EventType::Enter : EventType::Leave;
+            e.x = ev.xcrossing.x_root;
+            e.y = ev.xcrossing.y_root;
+            Push(e);
+            break;
+        case kXFocusIn:
+        case kXFocusOut: {
+            const XFocusChangeEvent& f = ev.xfocus;
+            if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone ||
+                f.detail == NotifyInferior)
+                break;
+            // Grabs (a window manager moving a window, a key binding) are not focus changes. But the keys
+            // released during a grab went to its owner: when it ends, the keyboard is read afresh.
+            if (f.mode == NotifyGrab) break;
+            if (f.mode == NotifyUngrab) {
+                if (ev.type == kXFocusIn && focused_ == w->id) OnKeyboardBack(w->id);
+                break;
+            }
+            if (ev.type == kXFocusIn) {
+                if (focused_ == w->id) break;
+                focused_ = w->id;
+                if (w->ic) XSetICFocus(w->ic);
+                e.type = EventType::FocusIn;
+                Push(e);
+                OnKeyboardBack(w->id);
+                break;
+            } else {
+                if (focused_ != w->id) break;
+                focused_ = 0;
+                if (w->ic) XUnsetICFocus(w->ic);
+                keysDown_.reset();
+                e.type = EventType::FocusOut;
+            }
+            Push(e);
+            break;
+        }
+        default:
+            break;
     }
 }
 

@@ -112,7 +112,7 @@ private:
         bool mapped = false;      // MapNotify seen, no UnmapNotify since
         bool iconic = false;
         bool activateOnMap = false;  // activation asked for before the window was on the screen
-        Window parent = 0;        // the window manager's frame, or the root
+        Window parent = 0;           // the window manager's frame, or the root
         XIC ic = nullptr;
         Cursor cursor = 0;
         ShmImage image;
@@ -120,15 +120,17 @@ private:
     };
 
 // Every atom the driver uses, interned in one round trip.
-#define TINTORA_X11_ATOMS(X)                                                                          \
-    X(WM_PROTOCOLS) X(WM_DELETE_WINDOW) X(WM_STATE) X(UTF8_STRING) X(_NET_WM_NAME)                  \
-    X(_NET_WM_ICON_NAME) X(_NET_WM_ICON) X(_NET_WM_PID) X(_NET_WM_PING) X(_NET_WM_WINDOW_TYPE)      \
-    X(_NET_WM_WINDOW_TYPE_NORMAL) X(_NET_WM_WINDOW_TYPE_DIALOG) X(_NET_WM_WINDOW_TYPE_UTILITY)      \
-    X(_NET_WM_WINDOW_TYPE_POPUP_MENU) X(_NET_WM_WINDOW_TYPE_TOOLTIP) X(_NET_WM_STATE)               \
-    X(_NET_WM_STATE_ABOVE) X(_MOTIF_WM_HINTS) X(_NET_WM_MOVERESIZE) X(_NET_ACTIVE_WINDOW)          \
-    X(_NET_SUPPORTED) X(_NET_SUPPORTING_WM_CHECK) X(CLIPBOARD) X(TARGETS) X(TEXT) X(MULTIPLE)       \
-    X(TIMESTAMP) X(ATOM_PAIR) X(INCR) X(CLIPBOARD_MANAGER) X(SAVE_TARGETS) X(_TINTORA_SELECTION)    \
+// clang-format off
+#define TINTORA_X11_ATOMS(X) \
+    X(WM_PROTOCOLS) X(WM_DELETE_WINDOW) X(WM_STATE) X(UTF8_STRING) X(_NET_WM_NAME) \
+    X(_NET_WM_ICON_NAME) X(_NET_WM_ICON) X(_NET_WM_PID) X(_NET_WM_PING) X(_NET_WM_WINDOW_TYPE) \
+    X(_NET_WM_WINDOW_TYPE_NORMAL) X(_NET_WM_WINDOW_TYPE_DIALOG) X(_NET_WM_WINDOW_TYPE_UTILITY) \
+    X(_NET_WM_WINDOW_TYPE_POPUP_MENU) X(_NET_WM_WINDOW_TYPE_TOOLTIP) X(_NET_WM_STATE) \
+    X(_NET_WM_STATE_ABOVE) X(_MOTIF_WM_HINTS) X(_NET_WM_MOVERESIZE) X(_NET_ACTIVE_WINDOW) \
+    X(_NET_SUPPORTED) X(_NET_SUPPORTING_WM_CHECK) X(CLIPBOARD) X(TARGETS) X(TEXT) X(MULTIPLE) \
+    X(TIMESTAMP) X(ATOM_PAIR) X(INCR) X(CLIPBOARD_MANAGER) X(SAVE_TARGETS) X(_TINTORA_SELECTION) \
     X(_TINTORA_TIME)
+    // clang-format on
 
     struct Atoms {
 #define TINTORA_X11_DECLARE_ATOM(name) Atom name = 0;
@@ -152,7 +154,8 @@ private:
     Win* Find(uintptr_t id) const;
     Win* FindX(Window xid) const;
     void SetNetWmState(Win& w);
-    void SendRootMessage(Window about, Atom type, long l0, long l1 = 0, long l2 = 0, long l3 = 0, long l4 = 0);
+    void SendRootMessage(Window about, Atom type, long l0, long l1 = 0, long l2 = 0, long l3 = 0,
+                         long l4 = 0);
     bool WmSupports(Atom hint);
     void FreeImage(ShmImage& img);
     bool EnsureImage(Win& w, int width, int height);

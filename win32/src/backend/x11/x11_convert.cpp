@@ -17,28 +17,71 @@ struct KeyName {
 
 // Keys whose symbol does not follow from a range below.
 constexpr KeyName kKeys[] = {
-    {XK_BackSpace, VK_BACK},      {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_TAB},
-    {XK_Return, VK_RETURN},       {XK_KP_Enter, VK_RETURN},   {XK_Escape, VK_ESCAPE},
-    {XK_space, VK_SPACE},         {XK_KP_Space, VK_SPACE},    {XK_Pause, VK_PAUSE},
-    {XK_Caps_Lock, VK_CAPITAL},   {XK_Num_Lock, VK_NUMLOCK},  {XK_Scroll_Lock, VK_SCROLL},
-    {XK_Print, VK_SNAPSHOT},      {XK_Menu, VK_APPS},         {XK_Super_L, VK_LWIN},
-    {XK_Super_R, VK_RWIN},        {XK_Prior, VK_PRIOR},       {XK_Next, VK_NEXT},
-    {XK_End, VK_END},             {XK_Home, VK_HOME},         {XK_Left, VK_LEFT},
-    {XK_Up, VK_UP},               {XK_Right, VK_RIGHT},       {XK_Down, VK_DOWN},
-    {XK_Insert, VK_INSERT},       {XK_Delete, VK_DELETE},     {XK_KP_Prior, VK_PRIOR},
-    {XK_KP_Next, VK_NEXT},        {XK_KP_End, VK_END},        {XK_KP_Home, VK_HOME},
-    {XK_KP_Left, VK_LEFT},        {XK_KP_Up, VK_UP},          {XK_KP_Right, VK_RIGHT},
-    {XK_KP_Down, VK_DOWN},        {XK_KP_Insert, VK_INSERT},  {XK_KP_Delete, VK_DELETE},
-    {XK_KP_Begin, VK_CLEAR},      {XK_Clear, VK_CLEAR},       {XK_KP_Multiply, VK_MULTIPLY},
-    {XK_KP_Add, VK_ADD},          {XK_KP_Separator, VK_SEPARATOR}, {XK_KP_Subtract, VK_SUBTRACT},
-    {XK_KP_Decimal, VK_DECIMAL},  {XK_KP_Divide, VK_DIVIDE},  {XK_Shift_L, VK_LSHIFT},
-    {XK_Shift_R, VK_RSHIFT},      {XK_Control_L, VK_LCONTROL}, {XK_Control_R, VK_RCONTROL},
-    {XK_Alt_L, VK_LMENU},         {XK_Alt_R, VK_RMENU},       {XK_Meta_L, VK_LMENU},
-    {XK_Meta_R, VK_RMENU},        {XK_ISO_Level3_Shift, VK_RMENU},
-    {XK_semicolon, VK_OEM_1},     {XK_equal, VK_OEM_PLUS},    {XK_comma, VK_OEM_COMMA},
-    {XK_minus, VK_OEM_MINUS},     {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},
-    {XK_grave, VK_OEM_3},         {XK_bracketleft, VK_OEM_4}, {XK_backslash, VK_OEM_5},
-    {XK_bracketright, VK_OEM_6},  {XK_apostrophe, VK_OEM_7},  {XK_less, kVkOem102},
+    {XK_BackSpace, VK_BACK},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN},
+    {XK_Escape, VK_ESCAPE},
+    {XK_space, VK_SPACE},
+    {XK_KP_Space, VK_SPACE},
+    {XK_Pause, VK_PAUSE},
+    {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Scroll_Lock, VK_SCROLL},
+    {XK_Print, VK_SNAPSHOT},
+    {XK_Menu, VK_APPS},
+    {XK_Super_L, VK_LWIN},
+    {XK_Super_R, VK_RWIN},
+    {XK_Prior, VK_PRIOR},
+    {XK_Next, VK_NEXT},
+    {XK_End, VK_END},
+    {XK_Home, VK_HOME},
+    {XK_Left, VK_LEFT},
+    {XK_Up, VK_UP},
+    {XK_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},
+    {XK_Insert, VK_INSERT},
+    {XK_Delete, VK_DELETE},
+    {XK_KP_Prior, VK_PRIOR},
+    {XK_KP_Next, VK_NEXT},
+    {XK_KP_End, VK_END},
+    {XK_KP_Home, VK_HOME},
+    {XK_KP_Left, VK_LEFT},
+    {XK_KP_Up, VK_UP},
+    {XK_KP_Right, VK_RIGHT},
+    {XK_KP_Down, VK_DOWN},
+    {XK_KP_Insert, VK_INSERT},
+    {XK_KP_Delete, VK_DELETE},
+    {XK_KP_Begin, VK_CLEAR},
+    {XK_Clear, VK_CLEAR},
+    {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Add, VK_ADD},
+    {XK_KP_Separator, VK_SEPARATOR},
+    {XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Decimal, VK_DECIMAL},
+    {XK_KP_Divide, VK_DIVIDE},
+    {XK_Shift_L, VK_LSHIFT},
+    {XK_Shift_R, VK_RSHIFT},
+    {XK_Control_L, VK_LCONTROL},
+    {XK_Control_R, VK_RCONTROL},
+    {XK_Alt_L, VK_LMENU},
+    {XK_Alt_R, VK_RMENU},
+    {XK_Meta_L, VK_LMENU},
+    {XK_Meta_R, VK_RMENU},
+    {XK_ISO_Level3_Shift, VK_RMENU},
+    {XK_semicolon, VK_OEM_1},
+    {XK_equal, VK_OEM_PLUS},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_minus, VK_OEM_MINUS},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_slash, VK_OEM_2},
+    {XK_grave, VK_OEM_3},
+    {XK_bracketleft, VK_OEM_4},
+    {XK_backslash, VK_OEM_5},
+    {XK_bracketright, VK_OEM_6},
+    {XK_apostrophe, VK_OEM_7},
+    {XK_less, kVkOem102},
 };
 
 }  // namespace
@@ -56,13 +99,17 @@ unsigned KeysymToVk(unsigned long keysym) {
 
 unsigned GenericVk(unsigned vk) {
     switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU: return VK_MENU;
-    default: return vk;
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+            return VK_SHIFT;
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+            return VK_CONTROL;
+        case VK_LMENU:
+        case VK_RMENU:
+            return VK_MENU;
+        default:
+            return vk;
     }
 }
 

@@ -88,8 +88,8 @@ bool X11Backend::ReadSelection(Atom selection, Atom target, std::string& out) {
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(dpy_, helper_, prop, 0, 0x1000000, True, AnyPropertyType, &type, &format, &n,
-                                       &after, &data) == Success;
+    const bool ok = XGetWindowProperty(dpy_, helper_, prop, 0, 0x1000000, True, AnyPropertyType, &type,
+                                       &format, &n, &after, &data) == Success;
     bool result = false;
     if (ok && type == atoms_.INCR) {
         std::fprintf(stderr, "tintora: the clipboard text is too large to paste\n");
@@ -107,10 +107,11 @@ bool X11Backend::ReadSelection(Atom selection, Atom target, std::string& out) {
 bool X11Backend::ConvertSelection(int which, Window requestor, Atom target, Atom property) {
     const std::string& text = selText_[which];
     if (target == atoms_.TARGETS) {
-        const Atom targets[] = {atoms_.TARGETS, atoms_.MULTIPLE, atoms_.TIMESTAMP, atoms_.UTF8_STRING, XA_STRING,
-                                atoms_.TEXT, atoms_.SAVE_TARGETS};
+        const Atom targets[] = {atoms_.TARGETS, atoms_.MULTIPLE, atoms_.TIMESTAMP,   atoms_.UTF8_STRING,
+                                XA_STRING,      atoms_.TEXT,     atoms_.SAVE_TARGETS};
         XChangeProperty(dpy_, requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(targets), int(sizeof targets / sizeof targets[0]));
+                        reinterpret_cast<const unsigned char*>(targets),
+                        int(sizeof targets / sizeof targets[0]));
         return true;
     }
     if (target == atoms_.TIMESTAMP) {
@@ -131,7 +132,8 @@ bool X11Backend::ConvertSelection(int which, Window requestor, Atom target, Atom
         return false;
     }
     // One request carries at most the server's maximum; larger text would need INCR.
-    const long maxRequest = XExtendedMaxRequestSize(dpy_) ? XExtendedMaxRequestSize(dpy_) : XMaxRequestSize(dpy_);
+    const long maxRequest =
+        XExtendedMaxRequestSize(dpy_) ? XExtendedMaxRequestSize(dpy_) : XMaxRequestSize(dpy_);
     if (long(data.size()) > maxRequest * 4 - 64) return false;
     XChangeProperty(dpy_, requestor, property, type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
@@ -151,8 +153,9 @@ void X11Backend::OnSelectionRequest(const XSelectionRequestEvent& req) {
     const int which = SelectionIndex(req.selection);
     // Obsolete clients name no property: the target's name serves.
     const Atom property = req.property == None ? req.target : req.property;
-    const bool ours = which >= 0 && req.owner == helper_ && selOwned_[which] &&
-                      (req.time == CurrentTime || selTime_[which] == CurrentTime || req.time >= selTime_[which]);
+    const bool ours =
+        which >= 0 && req.owner == helper_ && selOwned_[which] &&
+        (req.time == CurrentTime || selTime_[which] == CurrentTime || req.time >= selTime_[which]);
     if (ours) {
         if (req.target == atoms_.MULTIPLE) {
             // A list of (target, property) pairs; each one we cannot give is answered with None.
@@ -161,12 +164,13 @@ void X11Backend::OnSelectionRequest(const XSelectionRequestEvent& req) {
             unsigned long n = 0, after = 0;
             unsigned char* data = nullptr;
             if (req.property != None &&
-                XGetWindowProperty(dpy_, req.requestor, req.property, 0, 1024, False, AnyPropertyType, &type, &format,
-                                   &n, &after, &data) == Success &&
+                XGetWindowProperty(dpy_, req.requestor, req.property, 0, 1024, False, AnyPropertyType, &type,
+                                   &format, &n, &after, &data) == Success &&
                 data && format == 32) {
                 auto* pairs = reinterpret_cast<unsigned long*>(data);
                 for (unsigned long i = 0; i + 1 < n; i += 2)
-                    if (pairs[i] == atoms_.MULTIPLE || !ConvertSelection(which, req.requestor, Atom(pairs[i]), Atom(pairs[i + 1])))
+                    if (pairs[i] == atoms_.MULTIPLE ||
+                        !ConvertSelection(which, req.requestor, Atom(pairs[i]), Atom(pairs[i + 1])))
                         pairs[i + 1] = None;
                 XChangeProperty(dpy_, req.requestor, req.property, type, 32, PropModeReplace, data, int(n));
                 reply.xselection.property = req.property;
@@ -194,15 +198,16 @@ void X11Backend::HandOffClipboard() {
     // The manager reads the targets listed in the property from us while we wait for its answer.
     const Atom save[] = {atoms_.UTF8_STRING, XA_STRING, atoms_.TEXT};
     const Atom prop = atoms_._TINTORA_SELECTION;
-    XChangeProperty(dpy_, helper_, prop, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(save),
-                    3);
+    XChangeProperty(dpy_, helper_, prop, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(save), 3);
     XConvertSelection(dpy_, atoms_.CLIPBOARD_MANAGER, atoms_.SAVE_TARGETS, prop, helper_, ServerTime());
     XEvent ev;
     const Window helper = helper_;
     const Atom manager = atoms_.CLIPBOARD_MANAGER;
     WaitForEvent(
         [helper, manager](const XEvent& e) {
-            return e.type == SelectionNotify && e.xselection.requestor == helper && e.xselection.selection == manager;
+            return e.type == SelectionNotify && e.xselection.requestor == helper &&
+                   e.xselection.selection == manager;
         },
         ev, kHandOffTimeoutMs);
 }

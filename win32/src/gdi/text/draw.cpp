@@ -26,13 +26,18 @@ struct Box {
     int64_t left, top, right, bottom;
     bool Empty() const { return left >= right || top >= bottom; }
     Box Intersect(const Box& o) const {
-        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+                std::min(bottom, o.bottom)};
     }
 };
 
-Box ToBox(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+Box ToBox(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
-bool FitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
+bool FitsInt(int64_t v) {
+    return v >= INT_MIN && v <= INT_MAX;
+}
 
 // The part of logical space the DC can draw into; false when it draws nowhere.
 bool DrawableBox(DcObject* dc, Box& out) {
@@ -47,7 +52,10 @@ bool DrawableBox(DcObject* dc, Box& out) {
 class Mask {
 public:
     explicit Mask(const Box& b)
-        : box_(b), w_(int(b.right - b.left)), h_(int(b.bottom - b.top)), pitch_((w_ + 7) / 8),
+        : box_(b),
+          w_(int(b.right - b.left)),
+          h_(int(b.bottom - b.top)),
+          pitch_((w_ + 7) / 8),
           bits_(size_t(pitch_) * h_, 0) {}
 
     // ORs a glyph whose top-left pixel is at logical (gx, gy).
@@ -110,13 +118,13 @@ void FillBox(DcObject* dc, Box b, COLORREF color) {
 struct RunStyle {
     bool underlineAll = false;
     bool strikeAll = false;
-    bool glyphs = true;      // false: only the prefix underline (DT_PREFIXONLY)
+    bool glyphs = true;  // false: only the prefix underline (DT_PREFIXONLY)
     bool prefixUnderline = true;
 };
 
 // Paints one run whose cell starts at logical (x, top), cut to `clip` when given.
-void PaintRun(DcObject* dc, const Realized& font, const std::vector<LaidChar>& chars, int64_t width, int64_t x,
-              int64_t top, const Box* clip, COLORREF color, const RunStyle& style) {
+void PaintRun(DcObject* dc, const Realized& font, const std::vector<LaidChar>& chars, int64_t width,
+              int64_t x, int64_t top, const Box* clip, COLORREF color, const RunStyle& style) {
     const Metrics& m = font.metrics();
     int64_t baseline = top + m.ascent;
     // Ink bounds: the cell, widened by glyphs that reach past it.
@@ -171,7 +179,8 @@ bool Prepare(HDC hdc, DcObject*& dc, std::shared_ptr<const Realized>& font) {
 // that sized its array either by characters or by bytes is safe.
 int AdvanceOfCharacter(const Realized& font, const char* s, size_t n, size_t& pos) {
     int adv = font.Advance(DecodeUtf8(s, n, pos));
-    while (pos < n && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) adv += font.Advance(DecodeUtf8(s, n, pos));
+    while (pos < n && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80)
+        adv += font.Advance(DecodeUtf8(s, n, pos));
     return adv;
 }
 
@@ -215,15 +224,25 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     if (align & TA_UPDATECP) rx = dc->st.pos.x, ry = dc->st.pos.y;
     int64_t left = rx;
     switch (align & TA_CENTER) {
-        case TA_RIGHT: left = rx - width; break;
-        case TA_CENTER: left = rx - width / 2; break;
-        default: break;
+        case TA_RIGHT:
+            left = rx - width;
+            break;
+        case TA_CENTER:
+            left = rx - width / 2;
+            break;
+        default:
+            break;
     }
     int64_t top = ry;
     switch (align & TA_BASELINE) {
-        case TA_BASELINE: top = ry - m.ascent; break;
-        case TA_BOTTOM: top = ry - m.height; break;
-        default: break;
+        case TA_BASELINE:
+            top = ry - m.ascent;
+            break;
+        case TA_BOTTOM:
+            top = ry - m.height;
+            break;
+        default:
+            break;
     }
     Box clipBox;
     const Box* clip = nullptr;
@@ -241,8 +260,10 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
 
     if (align & TA_UPDATECP) {
         int64_t nx = rx;
-        if ((align & TA_CENTER) == TA_LEFT) nx = rx + width;
-        else if ((align & TA_CENTER) == TA_RIGHT) nx = rx - width;
+        if ((align & TA_CENTER) == TA_LEFT)
+            nx = rx + width;
+        else if ((align & TA_CENTER) == TA_RIGHT)
+            nx = rx - width;
         dc->st.pos.x = LONG(std::clamp<int64_t>(nx, INT_MIN, INT_MAX));
     }
     return TRUE;
@@ -256,7 +277,8 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     return ExtTextOutA(hdc, x, y, 0, nullptr, lpString, UINT(c), nullptr);
 }
 
-int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT lprc, UINT format, LPDRAWTEXTPARAMS lpdtp) {
+int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT lprc, UINT format,
+                       LPDRAWTEXTPARAMS lpdtp) {
     DcObject* dc;
     std::shared_ptr<const Realized> font;
     if (!Prepare(hdc, dc, font)) return 0;
@@ -298,8 +320,10 @@ int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT lprc, UINT f
 
     int64_t top = rc.top;
     bool single = format & DT_SINGLELINE;
-    if (single && (format & DT_VCENTER)) top = rc.top + (rc.bottom - rc.top - total) / 2;
-    else if (single && (format & DT_BOTTOM)) top = rc.bottom - total;
+    if (single && (format & DT_VCENTER))
+        top = rc.top + (rc.bottom - rc.top - total) / 2;
+    else if (single && (format & DT_BOTTOM))
+        top = rc.bottom - total;
 
     const Box* clip = (format & DT_NOCLIP) ? nullptr : &rc;
     RunStyle style;
@@ -314,8 +338,10 @@ int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT lprc, UINT f
         if (y >= drawable.bottom || (clip && y >= clip->bottom)) break;
         if (y + lineHeight <= drawable.top || (clip && y + lineHeight <= clip->top)) continue;
         int64_t x = rc.left;
-        if (format & DT_CENTER) x = rc.left + (rc.right - rc.left - line.width) / 2;
-        else if (format & DT_RIGHT) x = rc.right - line.width;
+        if (format & DT_CENTER)
+            x = rc.left + (rc.right - rc.left - line.width) / 2;
+        else if (format & DT_RIGHT)
+            x = rc.right - line.width;
         if (dc->st.bkMode == OPAQUE && style.glyphs) {
             Box cell{x, y, x + line.width, y + lineHeight};
             if (clip) cell = cell.Intersect(*clip);
@@ -329,7 +355,8 @@ int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT lprc, UINT f
 
 int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
     // Without DT_MODIFYSTRING the text is only read.
-    return DrawTextExA(hdc, const_cast<LPSTR>(lpchText), cchText, lprc, format & ~UINT(DT_MODIFYSTRING), nullptr);
+    return DrawTextExA(hdc, const_cast<LPSTR>(lpchText), cchText, lprc, format & ~UINT(DT_MODIFYSTRING),
+                       nullptr);
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
@@ -366,8 +393,10 @@ BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int
         x += AdvanceOfCharacter(*font, lpszString, n, pos);
         if (lpnDx) lpnDx[chars] = int(std::min<int64_t>(x, INT_MAX));
         ++chars;
-        if (fitting && (nMaxExtent < 0 || x <= nMaxExtent)) fit = chars;
-        else fitting = false;
+        if (fitting && (nMaxExtent < 0 || x <= nMaxExtent))
+            fit = chars;
+        else
+            fitting = false;
     }
     if (lpnFit) *lpnFit = fit;
     lpSize->cx = LONG(std::min<int64_t>(x, INT_MAX));

@@ -22,17 +22,17 @@
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <map>
-#include <set>
 #include <mutex>
-#include <fcntl.h>
-#include <malloc.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -66,9 +66,29 @@ constexpr KnownFile kKnownFiles[] = {
 
 // Windows faces that always mean the Song chain, even if something of that name is installed.
 constexpr const char* kWindowsFaces[] = {
-    "宋体", "新宋体", "SimSun", "NSimSun", "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg",
-    "MS Shell Dlg 2", "System", "Fixedsys", "Terminal", "Courier", "MS Serif", "Small Fonts", "Tahoma",
-    "黑体", "SimHei", "微软雅黑", "Microsoft YaHei", "楷体", "KaiTi", "仿宋", "FangSong",
+    "宋体",
+    "新宋体",
+    "SimSun",
+    "NSimSun",
+    "MS Sans Serif",
+    "Microsoft Sans Serif",
+    "MS Shell Dlg",
+    "MS Shell Dlg 2",
+    "System",
+    "Fixedsys",
+    "Terminal",
+    "Courier",
+    "MS Serif",
+    "Small Fonts",
+    "Tahoma",
+    "黑体",
+    "SimHei",
+    "微软雅黑",
+    "Microsoft YaHei",
+    "楷体",
+    "KaiTi",
+    "仿宋",
+    "FangSong",
 };
 
 bool EqualsNoCase(const std::string& a, const char* b) {
@@ -177,7 +197,9 @@ FT_Face OpenFreeTypeFace(FT_Library lib, const std::string& path, int index) {
     return face;
 }
 
-std::string FaceFamily(FT_Face f) { return f->family_name ? f->family_name : ""; }
+std::string FaceFamily(FT_Face f) {
+    return f->family_name ? f->family_name : "";
+}
 
 class Engine {
 public:
@@ -197,7 +219,8 @@ public:
         std::vector<FaceFile> out;
         for (const auto& k : kKnownFiles) {
             struct stat st;
-            if (family == k.family && stat(k.path, &st) == 0 && S_ISREG(st.st_mode)) out.push_back({k.path, k.index});
+            if (family == k.family && stat(k.path, &st) == 0 && S_ISREG(st.st_mode))
+                out.push_back({k.path, k.index});
         }
         if (out.empty() && Fontconfig()) {
             const Fc& fc = fc_;
@@ -341,8 +364,9 @@ private:
         static const LazyLibrary lib("libfontconfig.so.1");
         fc_.ok = lib.Get(fc_.Init, "FcInit") && lib.Get(fc_.PatternCreate, "FcPatternCreate") &&
                  lib.Get(fc_.PatternAddString, "FcPatternAddString") &&
-                 lib.Get(fc_.ObjectSetCreate, "FcObjectSetCreate") && lib.Get(fc_.ObjectSetAdd, "FcObjectSetAdd") &&
-                 lib.Get(fc_.FontList, "FcFontList") && lib.Get(fc_.PatternGetString, "FcPatternGetString") &&
+                 lib.Get(fc_.ObjectSetCreate, "FcObjectSetCreate") &&
+                 lib.Get(fc_.ObjectSetAdd, "FcObjectSetAdd") && lib.Get(fc_.FontList, "FcFontList") &&
+                 lib.Get(fc_.PatternGetString, "FcPatternGetString") &&
                  lib.Get(fc_.PatternGetInteger, "FcPatternGetInteger") &&
                  lib.Get(fc_.FontSetDestroy, "FcFontSetDestroy") &&
                  lib.Get(fc_.ObjectSetDestroy, "FcObjectSetDestroy") &&
@@ -365,8 +389,12 @@ Engine& TheEngine() {
     return *engine;
 }
 
-bool GetBit(const Glyph& g, int x, int y) { return (g.bits[size_t(y) * g.pitch + x / 8] >> (7 - x % 8)) & 1; }
-void SetBit(Glyph& g, int x, int y) { g.bits[size_t(y) * g.pitch + x / 8] |= uint8_t(0x80 >> (x % 8)); }
+bool GetBit(const Glyph& g, int x, int y) {
+    return (g.bits[size_t(y) * g.pitch + x / 8] >> (7 - x % 8)) & 1;
+}
+void SetBit(Glyph& g, int x, int y) {
+    g.bits[size_t(y) * g.pitch + x / 8] |= uint8_t(0x80 >> (x % 8));
+}
 void Allocate(Glyph& g, int w, int h) {
     g.width = w;
     g.height = h;
@@ -400,7 +428,8 @@ bool SizedFace::Load(char32_t cp, Glyph& g) {
     if (pcf) return pcf->Load(cp, g);
     if (!Ensure()) return false;
     FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO)) return false;
+    if (!index || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO))
+        return false;
     FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     g.advance = int((slot->advance.x + 32) >> 6);
@@ -412,10 +441,17 @@ bool SizedFace::Load(char32_t cp, Glyph& g) {
         for (int x = 0; x < g.width; ++x) {
             bool on = false;
             switch (bm.pixel_mode) {
-                case FT_PIXEL_MODE_MONO: on = (row[x / 8] >> (7 - x % 8)) & 1; break;
-                case FT_PIXEL_MODE_GRAY: on = row[x] >= 128; break;
-                case FT_PIXEL_MODE_BGRA: on = row[x * 4 + 3] >= 128; break;
-                default: break;
+                case FT_PIXEL_MODE_MONO:
+                    on = (row[x / 8] >> (7 - x % 8)) & 1;
+                    break;
+                case FT_PIXEL_MODE_GRAY:
+                    on = row[x] >= 128;
+                    break;
+                case FT_PIXEL_MODE_BGRA:
+                    on = row[x * 4 + 3] >= 128;
+                    break;
+                default:
+                    break;
             }
             if (on) SetBit(g, x, y);
         }
@@ -471,8 +507,8 @@ void Slant(Glyph& g) {
 }
 
 bool IsInvisible(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) || c == 0x2028 || c == 0x2029 ||
-           c == 0xFEFF;
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x200B && c <= 0x200F) || c == 0x2028 ||
+           c == 0x2029 || c == 0xFEFF;
 }
 
 }  // namespace
@@ -481,8 +517,14 @@ class GlyphSet {
 public:
     // Called with the engine's mutex held.
     GlyphSet(std::vector<std::string> families, int px, int xpx, bool bold, bool italic, bool songCell)
-        : families_(std::move(families)), chain_(families_.size()), opened_(families_.size()), px_(px), xpx_(xpx),
-          bold_(bold), italic_(italic), songCell_(songCell) {
+        : families_(std::move(families)),
+          chain_(families_.size()),
+          opened_(families_.size()),
+          px_(px),
+          xpx_(xpx),
+          bold_(bold),
+          italic_(italic),
+          songCell_(songCell) {
         if (songCell_) FindHalfWidthLatin();
         ComputeMetrics();
     }
@@ -544,9 +586,12 @@ private:
             // The half-width Latin face first for ASCII, then the chain in order.
             size_t source;
             if (cp >= 0x20 && cp < 0x7F && halfWidthLatin_ >= 0) {
-                if (k == 0) source = size_t(halfWidthLatin_);
-                else if (k - 1 == size_t(halfWidthLatin_)) continue;
-                else source = k - 1;
+                if (k == 0)
+                    source = size_t(halfWidthLatin_);
+                else if (k - 1 == size_t(halfWidthLatin_))
+                    continue;
+                else
+                    source = k - 1;
             } else {
                 if (k == chain_.size()) break;
                 source = k;
@@ -603,7 +648,8 @@ private:
         m_.height = ascent + descent;
         m_.internalLeading = std::max(0, m_.height - px_);
         int sum = 0;
-        for (char c = 'A'; c <= 'Z'; ++c) sum += Get(char32_t(c)).advance + Get(char32_t(c - 'A' + 'a')).advance;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            sum += Get(char32_t(c)).advance + Get(char32_t(c - 'A' + 'a')).advance;
         m_.aveCharWidth = (sum + 26) / 52;
         int maxw = 0;
         for (char32_t c : {U'中', U'W', U'M', U'@', U'　'}) maxw = std::max(maxw, Get(c).advance);
@@ -664,11 +710,21 @@ Realized::Realized(std::shared_ptr<GlyphSet> set, const LOGFONTA& lf)
     tm_.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? BYTE(GB2312_CHARSET) : lf.lfCharSet;
 }
 
-const Glyph& Realized::GetGlyph(char32_t cp) const { return set_->Get(cp); }
-const Metrics& Realized::metrics() const { return set_->metrics(); }
-std::string Realized::primaryFamily() const { return set_->primaryFamily(); }
-std::string Realized::FamilyFor(char32_t cp) const { return set_->FamilyOf(set_->Get(cp)); }
-int Realized::pixelSize() const { return set_->pixelSize(); }
+const Glyph& Realized::GetGlyph(char32_t cp) const {
+    return set_->Get(cp);
+}
+const Metrics& Realized::metrics() const {
+    return set_->metrics();
+}
+std::string Realized::primaryFamily() const {
+    return set_->primaryFamily();
+}
+std::string Realized::FamilyFor(char32_t cp) const {
+    return set_->FamilyOf(set_->Get(cp));
+}
+int Realized::pixelSize() const {
+    return set_->pixelSize();
+}
 
 std::shared_ptr<const Realized> Realize(const LOGFONTA& lf) {
     Engine& e = TheEngine();

@@ -36,9 +36,9 @@ struct Glyph {
 struct Metrics {
     int height = 0, ascent = 0, descent = 0, internalLeading = 0;
     int aveCharWidth = 0, maxCharWidth = 0;
-    int underlineOffset = 0;   // rows below the baseline of the underline's first row
+    int underlineOffset = 0;  // rows below the baseline of the underline's first row
     int underlineThickness = 1;
-    int strikeOutOffset = 0;   // rows above the baseline of the strike-out's first row
+    int strikeOutOffset = 0;  // rows above the baseline of the strike-out's first row
     bool fixedPitch = false;
 };
 

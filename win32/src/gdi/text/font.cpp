@@ -97,9 +97,10 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf) {
     return static_cast<HFONT>(w32::gdi::Insert(std::move(obj)));
 }
 
-HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
-                         DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
+HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
+                         DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
+                         DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                         LPCSTR pszFaceName) {
     LOGFONTA lf{};
     lf.lfHeight = cHeight;
     lf.lfWidth = cWidth;

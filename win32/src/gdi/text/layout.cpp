@@ -18,14 +18,41 @@ struct Item {
     bool underline;
 };
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
 
 bool IsClosing(char32_t c) {
     switch (c) {
-        case U',': case U'.': case U';': case U':': case U'!': case U'?': case U')': case U']': case U'}':
-        case U'，': case U'。': case U'、': case U'；': case U'：': case U'？': case U'！': case U'）':
-        case U'》': case U'」': case U'』': case U'】': case U'〉': case U'”': case U'’': case U'…':
-        case U'·': case U'〕': case U'］': case U'｝':
+        case U',':
+        case U'.':
+        case U';':
+        case U':':
+        case U'!':
+        case U'?':
+        case U')':
+        case U']':
+        case U'}':
+        case U'，':
+        case U'。':
+        case U'、':
+        case U'；':
+        case U'：':
+        case U'？':
+        case U'！':
+        case U'）':
+        case U'》':
+        case U'」':
+        case U'』':
+        case U'】':
+        case U'〉':
+        case U'”':
+        case U'’':
+        case U'…':
+        case U'·':
+        case U'〕':
+        case U'］':
+        case U'｝':
             return true;
         default:
             return false;
@@ -34,8 +61,20 @@ bool IsClosing(char32_t c) {
 
 bool IsOpening(char32_t c) {
     switch (c) {
-        case U'(': case U'[': case U'{': case U'（': case U'《': case U'「': case U'『': case U'【':
-        case U'〈': case U'“': case U'‘': case U'〔': case U'［': case U'｛':
+        case U'(':
+        case U'[':
+        case U'{':
+        case U'（':
+        case U'《':
+        case U'「':
+        case U'『':
+        case U'【':
+        case U'〈':
+        case U'“':
+        case U'‘':
+        case U'〔':
+        case U'［':
+        case U'｛':
             return true;
         default:
             return false;
@@ -52,11 +91,14 @@ bool CanBreak(char32_t a, char32_t b) {
 class Filler {
 public:
     Filler(const Realized& font, UINT format, int width, int tabChars)
-        : font_(font), width_(width), wrap_((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)),
+        : font_(font),
+          width_(width),
+          wrap_((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)),
           expandTabs_(format & DT_EXPANDTABS) {
         // A stop past the range of a coordinate is as good as none; kept there, a line of tabs
         // cannot reach the end of 64 bits.
-        tabWidth_ = std::min<int64_t>(int64_t(std::max(1, tabChars)) * std::max(1, font.metrics().aveCharWidth), INT_MAX);
+        tabWidth_ = std::min<int64_t>(
+            int64_t(std::max(1, tabChars)) * std::max(1, font.metrics().aveCharWidth), INT_MAX);
     }
 
     int64_t Advance(char32_t cp, int64_t x) const {
@@ -74,9 +116,12 @@ public:
                 int64_t adv = Advance(items[j].cp, x);
                 if (wrap_ && j > i && x + adv > width_) {
                     wrapped = true;
-                    if (IsSpace(items[j].cp)) end = j;
-                    else if (lastBreak > i) end = lastBreak;
-                    else end = j;
+                    if (IsSpace(items[j].cp))
+                        end = j;
+                    else if (lastBreak > i)
+                        end = lastBreak;
+                    else
+                        end = j;
                     break;
                 }
                 x += adv;
@@ -140,8 +185,10 @@ TextLayout LayoutText(const Realized& font, const char* s, size_t n, UINT format
             if (c != U'&' || pos >= n) continue;
             size_t next = pos;
             char32_t d = DecodeUtf8(s, n, next);
-            if (d == U'&') pos = next;
-            else if (d != U'\r' && d != U'\n') ++prefixCount;
+            if (d == U'&')
+                pos = next;
+            else if (d != U'\r' && d != U'\n')
+                ++prefixCount;
         }
     }
 

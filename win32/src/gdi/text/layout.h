@@ -31,6 +31,7 @@ struct TextLayout {
 
 // Lays out bytes [0, n) of UTF-8 text for DrawText's `format` in a box `width` pixels wide.
 // `tabChars` is the tab stop distance in average character widths.
-TextLayout LayoutText(const Realized& font, const char* s, size_t n, UINT format, int width, int tabChars = 8);
+TextLayout LayoutText(const Realized& font, const char* s, size_t n, UINT format, int width,
+                      int tabChars = 8);
 
 }  // namespace w32::gdi::text

@@ -29,9 +29,15 @@ constexpr uint32_t kByteMsbFirst = 1u << 2;
 constexpr uint32_t kBitMsbFirst = 1u << 3;
 constexpr uint32_t kScanUnitShift = 4;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint32_t Get32(const uint8_t* p, bool msb) { return msb ? uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3] : Le32(p); }
-uint16_t Get16(const uint8_t* p, bool msb) { return uint16_t(msb ? p[0] << 8 | p[1] : p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+uint32_t Get32(const uint8_t* p, bool msb) {
+    return msb ? uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3] : Le32(p);
+}
+uint16_t Get16(const uint8_t* p, bool msb) {
+    return uint16_t(msb ? p[0] << 8 | p[1] : p[0] | p[1] << 8);
+}
 
 uint8_t ReverseBits(uint8_t b) {
     b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
@@ -40,8 +46,9 @@ uint8_t ReverseBits(uint8_t b) {
 }
 
 bool EqualNoCase(const std::string& a, const char* b) {
-    return a.size() == std::strlen(b) &&
-           std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); });
+    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+               return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+           });
 }
 
 }  // namespace
@@ -101,12 +108,17 @@ std::unique_ptr<PcfFont> PcfFont::Open(const std::string& path) {
         if (!f->ReadAt(t.offset, fmt, 4)) return nullptr;
         t.format = Le32(fmt);
         t.present = true;
-        if (type == kProperties) properties = t;
-        else if (type == kMetrics) f->metrics_ = t;
-        else if (type == kBitmaps) f->bitmaps_ = t;
-        else if (type == kEncodings) f->encodings_ = t;
+        if (type == kProperties)
+            properties = t;
+        else if (type == kMetrics)
+            f->metrics_ = t;
+        else if (type == kBitmaps)
+            f->bitmaps_ = t;
+        else if (type == kEncodings)
+            f->encodings_ = t;
     }
-    if (!properties.present || !f->metrics_.present || !f->bitmaps_.present || !f->encodings_.present) return nullptr;
+    if (!properties.present || !f->metrics_.present || !f->bitmaps_.present || !f->encodings_.present)
+        return nullptr;
     if (!f->ReadProperties(properties)) return nullptr;
 
     f->compressedMetrics_ = (f->metrics_.format & kFormatMask) == kCompressedMetrics;
@@ -119,10 +131,11 @@ std::unique_ptr<PcfFont> PcfFont::Open(const std::string& path) {
     }
     if (!f->ReadU32(f->bitmaps_, 4, f->glyphCount_)) return nullptr;
     const Table& enc = f->encodings_;
-    if (!f->ReadU16(enc, 4, f->minByte2_) || !f->ReadU16(enc, 6, f->maxByte2_) || !f->ReadU16(enc, 8, f->minByte1_) ||
-        !f->ReadU16(enc, 10, f->maxByte1_))
+    if (!f->ReadU16(enc, 4, f->minByte2_) || !f->ReadU16(enc, 6, f->maxByte2_) ||
+        !f->ReadU16(enc, 8, f->minByte1_) || !f->ReadU16(enc, 10, f->maxByte1_))
         return nullptr;
-    if (f->minByte2_ > f->maxByte2_ || f->minByte1_ > f->maxByte1_ || f->maxByte2_ > 255 || f->maxByte1_ > 255)
+    if (f->minByte2_ > f->maxByte2_ || f->minByte1_ > f->maxByte1_ || f->maxByte2_ > 255 ||
+        f->maxByte1_ > 255)
         return nullptr;
     return f;
 }
@@ -151,9 +164,12 @@ bool PcfFont::ReadProperties(const Table& t) {
         std::string name = str(Get32(p, msb));
         bool isString = p[4] != 0;
         uint32_t value = Get32(p + 5, msb);
-        if (name == "FAMILY_NAME" && isString) family_ = str(value);
-        else if (name == "PIXEL_SIZE" && !isString) pixelSize_ = int(int32_t(value));
-        else if (name == "CHARSET_REGISTRY" && isString) registry = str(value);
+        if (name == "FAMILY_NAME" && isString)
+            family_ = str(value);
+        else if (name == "PIXEL_SIZE" && !isString)
+            pixelSize_ = int(int32_t(value));
+        else if (name == "CHARSET_REGISTRY" && isString)
+            registry = str(value);
     }
     // Some fonts of the family give "-1" as the encoding; the registry alone tells Unicode.
     return EqualNoCase(registry, "ISO10646") && pixelSize_ > 0;
@@ -179,7 +195,8 @@ bool PcfFont::Load(char32_t cp, Glyph& g) const {
         uint8_t m[5];
         uint64_t off = 6 + uint64_t(index) * 5;
         if (off + 5 > metrics_.size || !ReadAt(metrics_.offset + off, m, 5)) return false;
-        lsb = m[0] - 0x80, rsb = m[1] - 0x80, width = m[2] - 0x80, ascent = m[3] - 0x80, descent = m[4] - 0x80;
+        lsb = m[0] - 0x80, rsb = m[1] - 0x80, width = m[2] - 0x80, ascent = m[3] - 0x80,
+        descent = m[4] - 0x80;
     } else {
         uint8_t m[12];
         uint64_t off = 8 + uint64_t(index) * 12;
@@ -208,13 +225,15 @@ bool PcfFont::Load(char32_t cp, Glyph& g) const {
     if (!ReadU32(bitmaps_, 8 + uint64_t(index) * 4, offset)) return false;
     uint64_t data = 8 + uint64_t(glyphCount_) * 4 + 16 + offset;
     std::vector<uint8_t> rows(size_t(rowBytes) * h);
-    if (data + rows.size() > bitmaps_.size || !ReadAt(bitmaps_.offset + data, rows.data(), rows.size())) return false;
+    if (data + rows.size() > bitmaps_.size || !ReadAt(bitmaps_.offset + data, rows.data(), rows.size()))
+        return false;
 
     bool bitMsb = fmt & kBitMsbFirst, byteMsb = fmt & kByteMsbFirst;
     if (!bitMsb)
         for (uint8_t& b : rows) b = ReverseBits(b);
     if (bitMsb != byteMsb && unit > 1 && rowBytes % unit == 0)
-        for (size_t i = 0; i + unit <= rows.size(); i += unit) std::reverse(rows.begin() + long(i), rows.begin() + long(i + unit));
+        for (size_t i = 0; i + unit <= rows.size(); i += unit)
+            std::reverse(rows.begin() + long(i), rows.begin() + long(i + unit));
     for (int y = 0; y < h; ++y) {
         std::memcpy(&g.bits[size_t(y) * g.pitch], &rows[size_t(y) * rowBytes], size_t(g.pitch));
         // Clear the padding bits past the glyph's width in the last byte.
