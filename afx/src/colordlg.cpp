@@ -22,7 +22,7 @@ struct Running {
 thread_local std::vector<Running> t_running;
 thread_local Running t_starting{nullptr, nullptr, nullptr};
 
-UINT_PTR CALLBACK colorHook(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
+UINT_PTR CALLBACK ColorHook(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_INITDIALOG && t_starting.dlg) {
         Running r = t_starting;
         t_starting = Running{nullptr, nullptr, nullptr};
@@ -71,7 +71,7 @@ INT_PTR CColorDialog::DoModal() {
     Running outer = t_starting;
     t_starting = Running{nullptr, this, (savedFlags & CC_ENABLEHOOK) ? savedHook : nullptr};
     m_cc.Flags |= CC_ENABLEHOOK;
-    m_cc.lpfnHook = colorHook;
+    m_cc.lpfnHook = ColorHook;
 
     BOOL ok = ::ChooseColorA(&m_cc);
 

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<PcfFont> font = PcfFont::Open(path);
     unlink(path.c_str());
     if (!font) return 0;
-    fuzz::Check(font->pixelSize() >= 0, "pixel size");
+    fuzz::Check(font->PixelSize() >= 0, "pixel size");
 
     std::vector<char32_t> cps = {U' ', U'A', U'g', 0x4E00, 0x9F98, 0xFFFD, 0x10FFFF, 0};
     // Code points from the last bytes of the file: ones its encoding table is likely to map.

@@ -36,8 +36,8 @@ TEST(Pcf, EveryGlyphOfTheSongBitmapsMatchesFreeType) {
         FT_Face face;
         ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
         ASSERT_EQ(FT_Select_Size(face, 0), 0);
-        EXPECT_EQ(ours->pixelSize(), (face->available_sizes[0].y_ppem + 32) >> 6);
-        EXPECT_EQ(ours->family(), face->family_name);
+        EXPECT_EQ(ours->PixelSize(), (face->available_sizes[0].y_ppem + 32) >> 6);
+        EXPECT_EQ(ours->Family(), face->family_name);
         int glyphs = 0;
         for (char32_t c = 0; c < 0x10000; ++c) {
             Glyph g;
@@ -203,8 +203,8 @@ TEST(Pcf, ReadsEveryByteAndBitOrderAndMetricForm) {
         auto font = PcfFont::Open(path);
         fs::remove(path);
         ASSERT_TRUE(font);
-        EXPECT_EQ(font->family(), "Tiny");
-        EXPECT_EQ(font->pixelSize(), 9);
+        EXPECT_EQ(font->Family(), "Tiny");
+        EXPECT_EQ(font->PixelSize(), 9);
         Glyph g;
         EXPECT_FALSE(font->Load(U'@', g));
         EXPECT_FALSE(font->Load(U'B', g));

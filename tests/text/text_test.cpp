@@ -167,8 +167,8 @@ TEST(TextFonts, SongFacesResolveToTheBitmapSong) {
     lf.lfHeight = -12;
     std::strcpy(lf.lfFaceName, "宋体");
     auto r = Realize(lf);
-    EXPECT_EQ(r->primaryFamily(), "WenQuanYi Bitmap Song");
-    EXPECT_EQ(r->pixelSize(), 12);
+    EXPECT_EQ(r->PrimaryFamily(), "WenQuanYi Bitmap Song");
+    EXPECT_EQ(r->PixelSize(), 12);
     // A CJK glyph is a full 12 px cell; a Latin one half of it.
     EXPECT_EQ(r->Advance(U'中'), 12);
     // Like the Song face the dialogs were laid out with, every ASCII character is 6 px wide.
@@ -181,8 +181,8 @@ TEST(TextFonts, SongFacesResolveToTheBitmapSong) {
     EXPECT_GT(r->GetGlyph(U'\U0010FFFD').width, 0);
     std::strcpy(lf.lfFaceName, "NoSuchFace Xyz");
     auto unknown = Realize(lf);
-    EXPECT_EQ(unknown->primaryFamily(), "WenQuanYi Bitmap Song");
-    EXPECT_EQ(unknown->faceName(), "NoSuchFace Xyz");
+    EXPECT_EQ(unknown->PrimaryFamily(), "WenQuanYi Bitmap Song");
+    EXPECT_EQ(unknown->FaceName(), "NoSuchFace Xyz");
 }
 
 TEST(TextFonts, LogFontRoundTripsThroughGetObject) {
@@ -380,7 +380,7 @@ TEST(TextLayout, TabsExpandOnlyWhenAsked) {
     LOGFONTA lf{};
     lf.lfHeight = -12;
     auto font = Realize(lf);
-    int ave = font->metrics().aveCharWidth;
+    int ave = font->GetMetrics().aveCharWidth;
     auto xOfB = [&](const char* s, UINT fmt, int tabChars = 8) {
         TextLayout lay = LayoutText(*font, s, std::strlen(s), fmt, 1000, tabChars);
         for (const auto& ch : lay.lines[0].chars)

@@ -54,15 +54,15 @@ struct ColorDlg {
     UINT setRgbMsg = 0, colorOkMsg = 0, helpMsg = 0;
 };
 
-ColorDlg* dlgState(HWND hDlg) {
+ColorDlg* DlgState(HWND hDlg) {
     return reinterpret_cast<ColorDlg*>(GetWindowLongPtrA(hDlg, DWLP_USER));
 }
 
-COLORREF gridColor(const ColorDlg* st, int grid, int index) {
+COLORREF GridColor(const ColorDlg* st, int grid, int index) {
     return grid == kBasic ? kBasicColors[index] : st->custom[index];
 }
 
-Grid gridOf(HWND part) {
+Grid GridOf(HWND part) {
     RECT rc;
     GetClientRect(part, &rc);
     int id = GetDlgCtrlID(part);
@@ -71,94 +71,94 @@ Grid gridOf(HWND part) {
 }
 
 // The area inside a part's 2-pixel sunken border.
-RECT innerOf(const RECT& r) {
+RECT InnerOf(const RECT& r) {
     return RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
 }
 
 // The luminance bar's part: the bar on the left, the arrow's lane on the right.
 const int kArrowLane = 9;
-RECT lumBarRect(HWND part) {
+RECT LumBarRect(HWND part) {
     RECT rc;
     GetClientRect(part, &rc);
     return RECT{0, 0, std::max(LONG(4), LONG(rc.right - kArrowLane)), rc.bottom};
 }
 
-void invalidateItem(HWND hDlg, int id) {
+void InvalidateItem(HWND hDlg, int id) {
     if (HWND h = GetDlgItem(hDlg, id)) InvalidateRect(h, nullptr, TRUE);
 }
 
-void setNumber(HWND hDlg, int id, int value) {
+void SetNumber(HWND hDlg, int id, int value) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", value);
     SetDlgItemTextA(hDlg, id, buf);
 }
 
-void showRgb(HWND hDlg, ColorDlg* st) {
+void ShowRgb(HWND hDlg, ColorDlg* st) {
     ++st->updating;
-    setNumber(hDlg, IDC_CC_RED, GetRValue(st->rgb));
-    setNumber(hDlg, IDC_CC_GREEN, GetGValue(st->rgb));
-    setNumber(hDlg, IDC_CC_BLUE, GetBValue(st->rgb));
+    SetNumber(hDlg, IDC_CC_RED, GetRValue(st->rgb));
+    SetNumber(hDlg, IDC_CC_GREEN, GetGValue(st->rgb));
+    SetNumber(hDlg, IDC_CC_BLUE, GetBValue(st->rgb));
     --st->updating;
 }
 
-void showHls(HWND hDlg, ColorDlg* st) {
+void ShowHls(HWND hDlg, ColorDlg* st) {
     ++st->updating;
-    setNumber(hDlg, IDC_CC_HUE, st->hls.h);
-    setNumber(hDlg, IDC_CC_SAT, st->hls.s);
-    setNumber(hDlg, IDC_CC_LUM, st->hls.l);
+    SetNumber(hDlg, IDC_CC_HUE, st->hls.h);
+    SetNumber(hDlg, IDC_CC_SAT, st->hls.s);
+    SetNumber(hDlg, IDC_CC_LUM, st->hls.l);
     --st->updating;
 }
 
-void repaintColourViews(HWND hDlg) {
-    invalidateItem(hDlg, IDC_CC_SPECTRUM);
-    invalidateItem(hDlg, IDC_CC_LUMBAR);
-    invalidateItem(hDlg, IDC_CC_SAMPLE);
+void RepaintColourViews(HWND hDlg) {
+    InvalidateItem(hDlg, IDC_CC_SPECTRUM);
+    InvalidateItem(hDlg, IDC_CC_LUMBAR);
+    InvalidateItem(hDlg, IDC_CC_SAMPLE);
 }
 
 // A new current colour given as RGB: the HLS view follows.
-void setCurrentRgb(HWND hDlg, ColorDlg* st, COLORREF c) {
+void SetCurrentRgb(HWND hDlg, ColorDlg* st, COLORREF c) {
     st->rgb = c & 0x00FFFFFF;
     st->hls = RgbToHls(st->rgb);
-    showRgb(hDlg, st);
-    showHls(hDlg, st);
-    repaintColourViews(hDlg);
+    ShowRgb(hDlg, st);
+    ShowHls(hDlg, st);
+    RepaintColourViews(hDlg);
 }
 
 // A new current colour given as HLS: the RGB view follows; the HLS values stay as given.
-void setCurrentHls(HWND hDlg, ColorDlg* st, Hls v, bool showHlsToo) {
+void SetCurrentHls(HWND hDlg, ColorDlg* st, Hls v, bool showHlsToo) {
     st->hls = v;
     st->rgb = HlsToRgb(v);
-    showRgb(hDlg, st);
-    if (showHlsToo) showHls(hDlg, st);
-    repaintColourViews(hDlg);
+    ShowRgb(hDlg, st);
+    if (showHlsToo) ShowHls(hDlg, st);
+    RepaintColourViews(hDlg);
 }
 
-void selectCell(HWND hDlg, ColorDlg* st, int grid, int index) {
+void SelectCell(HWND hDlg, ColorDlg* st, int grid, int index) {
     st->selGrid = grid;
     st->selIndex = index;
     st->cursor[grid] = index;
     if (grid == kCustom) st->nextCustom = index;
-    invalidateItem(hDlg, IDC_CC_BASIC);
-    invalidateItem(hDlg, IDC_CC_CUSTOM);
-    setCurrentRgb(hDlg, st, gridColor(st, grid, index));
+    InvalidateItem(hDlg, IDC_CC_BASIC);
+    InvalidateItem(hDlg, IDC_CC_CUSTOM);
+    SetCurrentRgb(hDlg, st, GridColor(st, grid, index));
 }
 
 // Selects the cell that holds exactly `c`, basic colours first; false when none does.
-bool selectColour(HWND hDlg, ColorDlg* st, COLORREF c) {
+bool SelectColour(HWND hDlg, ColorDlg* st, COLORREF c) {
     for (int i = 0; i < kBasicCols * kBasicRows; ++i)
         if (kBasicColors[i] == c) {
-            selectCell(hDlg, st, kBasic, i);
+            SelectCell(hDlg, st, kBasic, i);
             return true;
         }
     for (int i = 0; i < 16; ++i)
         if ((st->custom[i] & 0x00FFFFFF) == c) {
-            selectCell(hDlg, st, kCustom, i);
+            SelectCell(hDlg, st, kCustom, i);
             return true;
         }
     return false;
 }
 
-void setFullForm(HWND hDlg, ColorDlg* st, bool full) {
+void SetFullForm(HWND hDlg, ColorDlg* st, bool full) {
     st->full = full;
     for (int id : kRightIds)
         if (HWND h = GetDlgItem(hDlg, id)) {
@@ -177,7 +177,7 @@ void setFullForm(HWND hDlg, ColorDlg* st, bool full) {
 
 // Reads an edit box as a number in [0, max]. An empty box counts as 0 and is left empty so that
 // the user can type over it; anything else that is not the clamped number is rewritten.
-int readClamped(HWND hDlg, ColorDlg* st, int id, int max) {
+int ReadClamped(HWND hDlg, ColorDlg* st, int id, int max) {
     char buf[32] = "";
     GetDlgItemTextA(hDlg, id, buf, sizeof buf);
     if (!buf[0]) return 0;
@@ -202,28 +202,28 @@ int readClamped(HWND hDlg, ColorDlg* st, int id, int max) {
     return value;
 }
 
-void onEditChange(HWND hDlg, ColorDlg* st, int id) {
+void OnEditChange(HWND hDlg, ColorDlg* st, int id) {
     switch (id) {
         case IDC_CC_RED:
         case IDC_CC_GREEN:
         case IDC_CC_BLUE: {
-            int r = readClamped(hDlg, st, IDC_CC_RED, kRgbMax);
-            int g = readClamped(hDlg, st, IDC_CC_GREEN, kRgbMax);
-            int b = readClamped(hDlg, st, IDC_CC_BLUE, kRgbMax);
+            int r = ReadClamped(hDlg, st, IDC_CC_RED, kRgbMax);
+            int g = ReadClamped(hDlg, st, IDC_CC_GREEN, kRgbMax);
+            int b = ReadClamped(hDlg, st, IDC_CC_BLUE, kRgbMax);
             st->rgb = RGB(r, g, b);
             st->hls = RgbToHls(st->rgb);
-            showHls(hDlg, st);
-            repaintColourViews(hDlg);
+            ShowHls(hDlg, st);
+            RepaintColourViews(hDlg);
             break;
         }
         case IDC_CC_HUE:
         case IDC_CC_SAT:
         case IDC_CC_LUM: {
             Hls v;
-            v.h = readClamped(hDlg, st, IDC_CC_HUE, kHueMax);
-            v.s = readClamped(hDlg, st, IDC_CC_SAT, kHlsMax);
-            v.l = readClamped(hDlg, st, IDC_CC_LUM, kHlsMax);
-            setCurrentHls(hDlg, st, v, false);
+            v.h = ReadClamped(hDlg, st, IDC_CC_HUE, kHueMax);
+            v.s = ReadClamped(hDlg, st, IDC_CC_SAT, kHlsMax);
+            v.l = ReadClamped(hDlg, st, IDC_CC_LUM, kHlsMax);
+            SetCurrentHls(hDlg, st, v, false);
             break;
         }
         default:
@@ -231,32 +231,32 @@ void onEditChange(HWND hDlg, ColorDlg* st, int id) {
     }
 }
 
-void addToCustom(HWND hDlg, ColorDlg* st) {
+void AddToCustom(HWND hDlg, ColorDlg* st) {
     int i = st->nextCustom;
     st->custom[i] = st->rgb;
     st->nextCustom = (i + 1) % 16;
-    invalidateItem(hDlg, IDC_CC_CUSTOM);
+    InvalidateItem(hDlg, IDC_CC_CUSTOM);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Painting of the parts.
 
-void fill(HDC dc, const RECT& r, COLORREF c) {
+void Fill(HDC dc, const RECT& r, COLORREF c) {
     w32::ctl::FillSolid(dc, r, c);
 }
 
-void paintGrid(HWND part, HDC dc, ColorDlg* st, int grid) {
+void PaintGrid(HWND part, HDC dc, ColorDlg* st, int grid) {
     RECT rc;
     GetClientRect(part, &rc);
-    fill(dc, rc, GetSysColor(COLOR_BTNFACE));
-    Grid g = gridOf(part);
+    Fill(dc, rc, GetSysColor(COLOR_BTNFACE));
+    Grid g = GridOf(part);
     int n = g.cols * g.rows;
     bool focused = GetFocus() == part;
     for (int i = 0; i < n; ++i) {
         RECT cell = g.Cell(i);
         RECT swatch{cell.left + 3, cell.top + 3, cell.right - 3, cell.bottom - 3};
         DrawEdge(dc, &swatch, EDGE_SUNKEN, BF_RECT);
-        fill(dc, innerOf(swatch), gridColor(st, grid, i) & 0x00FFFFFF);
+        Fill(dc, InnerOf(swatch), GridColor(st, grid, i) & 0x00FFFFFF);
         if (st->selGrid == grid && st->selIndex == i) {
             RECT frame{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
             FrameRect(dc, &frame, (HBRUSH)GetStockObject(BLACK_BRUSH));
@@ -265,7 +265,7 @@ void paintGrid(HWND part, HDC dc, ColorDlg* st, int grid) {
     }
 }
 
-void ensureSpectrum(HDC dc, ColorDlg* st, int w, int h) {
+void EnsureSpectrum(HDC dc, ColorDlg* st, int w, int h) {
     if (st->spectrum && st->spectrumW == w && st->spectrumH == h) return;
     if (st->spectrum) DeleteObject(st->spectrum);
     st->spectrum = nullptr;
@@ -297,14 +297,14 @@ void ensureSpectrum(HDC dc, ColorDlg* st, int w, int h) {
     st->spectrumH = h;
 }
 
-void paintSpectrum(HWND part, HDC dc, ColorDlg* st) {
+void PaintSpectrum(HWND part, HDC dc, ColorDlg* st) {
     RECT rc;
     GetClientRect(part, &rc);
     RECT edge = rc;
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    RECT in = innerOf(rc);
+    RECT in = InnerOf(rc);
     int w = in.right - in.left, h = in.bottom - in.top;
-    ensureSpectrum(dc, st, w, h);
+    EnsureSpectrum(dc, st, w, h);
     if (st->spectrum) {
         HDC mem = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(mem, st->spectrum);
@@ -317,25 +317,25 @@ void paintSpectrum(HWND part, HDC dc, ColorDlg* st) {
     int save = SaveDC(dc);
     IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);
     const COLORREF black = RGB(0, 0, 0);
-    fill(dc, RECT{cx - 10, cy - 1, cx - 3, cy + 2}, black);
-    fill(dc, RECT{cx + 4, cy - 1, cx + 11, cy + 2}, black);
-    fill(dc, RECT{cx - 1, cy - 10, cx + 2, cy - 3}, black);
-    fill(dc, RECT{cx - 1, cy + 4, cx + 2, cy + 11}, black);
+    Fill(dc, RECT{cx - 10, cy - 1, cx - 3, cy + 2}, black);
+    Fill(dc, RECT{cx + 4, cy - 1, cx + 11, cy + 2}, black);
+    Fill(dc, RECT{cx - 1, cy - 10, cx + 2, cy - 3}, black);
+    Fill(dc, RECT{cx - 1, cy + 4, cx + 2, cy + 11}, black);
     RestoreDC(dc, save);
 }
 
-void paintLumBar(HWND part, HDC dc, ColorDlg* st) {
+void PaintLumBar(HWND part, HDC dc, ColorDlg* st) {
     RECT rc;
     GetClientRect(part, &rc);
-    fill(dc, rc, GetSysColor(COLOR_BTNFACE));
-    RECT bar = lumBarRect(part);
+    Fill(dc, rc, GetSysColor(COLOR_BTNFACE));
+    RECT bar = LumBarRect(part);
     RECT edge = bar;
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    RECT in = innerOf(bar);
+    RECT in = InnerOf(bar);
     int h = in.bottom - in.top;
     for (int y = 0; y < h; ++y) {
         Hls v{st->hls.h, YToLevel(y, h), st->hls.s};
-        fill(dc, RECT{in.left, in.top + y, in.right, in.top + y + 1}, HlsToRgb(v));
+        Fill(dc, RECT{in.left, in.top + y, in.right, in.top + y + 1}, HlsToRgb(v));
     }
     // The arrow points at the current luminance from the lane right of the bar.
     int y = in.top + LevelToY(st->hls.l, h);
@@ -348,38 +348,38 @@ void paintLumBar(HWND part, HDC dc, ColorDlg* st) {
     SelectObject(dc, oldBrush);
 }
 
-void paintSample(HWND part, HDC dc, ColorDlg* st) {
+void PaintSample(HWND part, HDC dc, ColorDlg* st) {
     RECT rc;
     GetClientRect(part, &rc);
     RECT edge = rc;
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    RECT in = innerOf(rc);
+    RECT in = InnerOf(rc);
     // Left the colour itself, right the nearest solid colour: on this display they are the same.
     int mid = (in.left + in.right) / 2;
-    fill(dc, RECT{in.left, in.top, mid, in.bottom}, st->rgb);
-    fill(dc, RECT{mid, in.top, in.right, in.bottom}, st->rgb);
+    Fill(dc, RECT{in.left, in.top, mid, in.bottom}, st->rgb);
+    Fill(dc, RECT{mid, in.top, in.right, in.bottom}, st->rgb);
 }
 
-void trackSpectrum(HWND part, HWND hDlg, ColorDlg* st, POINT pt) {
+void TrackSpectrum(HWND part, HWND hDlg, ColorDlg* st, POINT pt) {
     RECT rc;
     GetClientRect(part, &rc);
-    RECT in = innerOf(rc);
+    RECT in = InnerOf(rc);
     Hls v = st->hls;
     v.h = XToHue(pt.x - in.left, in.right - in.left);
     v.s = YToLevel(pt.y - in.top, in.bottom - in.top);
-    setCurrentHls(hDlg, st, v, true);
+    SetCurrentHls(hDlg, st, v, true);
 }
 
-void trackLum(HWND part, HWND hDlg, ColorDlg* st, POINT pt) {
-    RECT in = innerOf(lumBarRect(part));
+void TrackLum(HWND part, HWND hDlg, ColorDlg* st, POINT pt) {
+    RECT in = InnerOf(LumBarRect(part));
     Hls v = st->hls;
     v.l = YToLevel(pt.y - in.top, in.bottom - in.top);
-    setCurrentHls(hDlg, st, v, true);
+    SetCurrentHls(hDlg, st, v, true);
 }
 
-LRESULT CALLBACK partProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK PartProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     HWND hDlg = GetParent(hwnd);
-    ColorDlg* st = hDlg ? dlgState(hDlg) : nullptr;
+    ColorDlg* st = hDlg ? DlgState(hDlg) : nullptr;
     int id = GetDlgCtrlID(hwnd);
     int grid = id == IDC_CC_BASIC ? kBasic : id == IDC_CC_CUSTOM ? kCustom : kNone;
     if (!st) {
@@ -400,13 +400,13 @@ LRESULT CALLBACK partProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
             if (grid != kNone)
-                paintGrid(hwnd, dc, st, grid);
+                PaintGrid(hwnd, dc, st, grid);
             else if (id == IDC_CC_SPECTRUM)
-                paintSpectrum(hwnd, dc, st);
+                PaintSpectrum(hwnd, dc, st);
             else if (id == IDC_CC_LUMBAR)
-                paintLumBar(hwnd, dc, st);
+                PaintLumBar(hwnd, dc, st);
             else if (id == IDC_CC_SAMPLE)
-                paintSample(hwnd, dc, st);
+                PaintSample(hwnd, dc, st);
             EndPaint(hwnd, &ps);
             return 0;
         }
@@ -419,22 +419,22 @@ LRESULT CALLBACK partProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
             if (grid != kNone) {
                 SetFocus(hwnd);
-                int i = gridOf(hwnd).HitTest(pt);
-                if (i >= 0) selectCell(hDlg, st, grid, i);
+                int i = GridOf(hwnd).HitTest(pt);
+                if (i >= 0) SelectCell(hDlg, st, grid, i);
             } else if (id == IDC_CC_SPECTRUM) {
                 SetCapture(hwnd);
-                trackSpectrum(hwnd, hDlg, st, pt);
+                TrackSpectrum(hwnd, hDlg, st, pt);
             } else if (id == IDC_CC_LUMBAR) {
                 SetCapture(hwnd);
-                trackLum(hwnd, hDlg, st, pt);
+                TrackLum(hwnd, hDlg, st, pt);
             }
             return 0;
         }
         case WM_MOUSEMOVE:
             if (GetCapture() == hwnd && (wp & MK_LBUTTON)) {
                 POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
-                if (id == IDC_CC_SPECTRUM) trackSpectrum(hwnd, hDlg, st, pt);
-                if (id == IDC_CC_LUMBAR) trackLum(hwnd, hDlg, st, pt);
+                if (id == IDC_CC_SPECTRUM) TrackSpectrum(hwnd, hDlg, st, pt);
+                if (id == IDC_CC_LUMBAR) TrackLum(hwnd, hDlg, st, pt);
             }
             return 0;
         case WM_LBUTTONUP:
@@ -444,12 +444,12 @@ LRESULT CALLBACK partProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (grid != kNone) {
                 UINT vk = UINT(wp);
                 if (vk == VK_SPACE) {
-                    selectCell(hDlg, st, grid, st->cursor[grid]);
+                    SelectCell(hDlg, st, grid, st->cursor[grid]);
                     return 0;
                 }
                 if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN || vk == VK_HOME ||
                     vk == VK_END) {
-                    selectCell(hDlg, st, grid, gridOf(hwnd).Move(st->cursor[grid], vk));
+                    SelectCell(hDlg, st, grid, GridOf(hwnd).Move(st->cursor[grid], vk));
                     return 0;
                 }
             }
@@ -460,13 +460,13 @@ LRESULT CALLBACK partProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 struct PartRegistrar {
-    PartRegistrar() { w32::ctl::RegisterControlClass("W32ColorPart", partProc, CS_DBLCLKS); }
+    PartRegistrar() { w32::ctl::RegisterControlClass("W32ColorPart", PartProc, CS_DBLCLKS); }
 } partRegistrar;
 
 // ---------------------------------------------------------------------------------------------
 // The dialog procedure.
 
-void initDialog(HWND hDlg, ColorDlg* st) {
+void InitDialog(HWND hDlg, ColorDlg* st) {
     LPCHOOSECOLORA cc = st->cc;
     std::memcpy(st->custom, cc->lpCustColors, sizeof st->custom);
     st->setRgbMsg = RegisterWindowMessageA(SETRGBSTRINGA);
@@ -492,11 +492,11 @@ void initDialog(HWND hDlg, ColorDlg* st) {
     if (full || (cc->Flags & CC_PREVENTFULLOPEN)) EnableWindow(GetDlgItem(hDlg, IDC_CC_DEFINE), FALSE);
 
     COLORREF start = (cc->Flags & CC_RGBINIT) ? (cc->rgbResult & 0x00FFFFFF) : RGB(0, 0, 0);
-    if (!(cc->Flags & CC_RGBINIT) || !selectColour(hDlg, st, start)) setCurrentRgb(hDlg, st, start);
-    setFullForm(hDlg, st, full);
+    if (!(cc->Flags & CC_RGBINIT) || !SelectColour(hDlg, st, start)) SetCurrentRgb(hDlg, st, start);
+    SetFullForm(hDlg, st, full);
 }
 
-void endWithOk(HWND hDlg, ColorDlg* st) {
+void EndWithOk(HWND hDlg, ColorDlg* st) {
     LPCHOOSECOLORA cc = st->cc;
     COLORREF before = cc->rgbResult;
     cc->rgbResult = st->rgb;
@@ -509,21 +509,21 @@ void endWithOk(HWND hDlg, ColorDlg* st) {
     EndDialog(hDlg, IDOK);
 }
 
-INT_PTR CALLBACK colorDlgProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
+INT_PTR CALLBACK ColorDlgProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_INITDIALOG) {
         auto* st = reinterpret_cast<ColorDlg*>(lp);
         SetWindowLongPtrA(hDlg, DWLP_USER, lp);
-        initDialog(hDlg, st);
+        InitDialog(hDlg, st);
         if (st->hook) return st->hook(hDlg, msg, wp, (LPARAM)st->cc) ? TRUE : FALSE;
         return TRUE;
     }
-    ColorDlg* st = dlgState(hDlg);
+    ColorDlg* st = DlgState(hDlg);
     if (!st) return FALSE;
     if (st->hook && msg != WM_NCDESTROY && st->hook(hDlg, msg, wp, lp)) return TRUE;
 
     if (msg == st->setRgbMsg && msg) {
         COLORREF c = COLORREF(lp) & 0x00FFFFFF;
-        if (!selectColour(hDlg, st, c)) setCurrentRgb(hDlg, st, c);
+        if (!SelectColour(hDlg, st, c)) SetCurrentRgb(hDlg, st, c);
         return TRUE;
     }
     switch (msg) {
@@ -531,28 +531,28 @@ INT_PTR CALLBACK colorDlgProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
             int id = LOWORD(wp), code = HIWORD(wp);
             switch (id) {
                 case IDOK:
-                    endWithOk(hDlg, st);
+                    EndWithOk(hDlg, st);
                     return TRUE;
                 case IDCANCEL:
                     EndDialog(hDlg, IDCANCEL);
                     return TRUE;
                 case IDC_CC_DEFINE:
                     if (!st->full && !(st->cc->Flags & CC_PREVENTFULLOPEN)) {
-                        setFullForm(hDlg, st, true);
+                        SetFullForm(hDlg, st, true);
                         HWND define = GetDlgItem(hDlg, IDC_CC_DEFINE);
                         SendMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(hDlg, IDC_CC_HUE), TRUE);
                         EnableWindow(define, FALSE);
                     }
                     return TRUE;
                 case IDC_CC_ADD:
-                    if (st->full) addToCustom(hDlg, st);
+                    if (st->full) AddToCustom(hDlg, st);
                     return TRUE;
                 case IDC_CC_HELP:
                     if (st->cc->hwndOwner && st->helpMsg)
                         SendMessageA(st->cc->hwndOwner, st->helpMsg, (WPARAM)hDlg, (LPARAM)st->cc);
                     return TRUE;
                 default:
-                    if (code == EN_CHANGE && !st->updating) onEditChange(hDlg, st, id);
+                    if (code == EN_CHANGE && !st->updating) OnEditChange(hDlg, st, id);
                     return FALSE;
             }
         }
@@ -596,7 +596,7 @@ BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc) {
         t_lastError = CDERR_LOADRESFAILURE;
         return FALSE;
     }
-    INT_PTR r = DialogBoxParamA(module, MAKEINTRESOURCEA(DLG_CHOOSECOLOR), lpcc->hwndOwner, colorDlgProc,
+    INT_PTR r = DialogBoxParamA(module, MAKEINTRESOURCEA(DLG_CHOOSECOLOR), lpcc->hwndOwner, ColorDlgProc,
                                 reinterpret_cast<LPARAM>(&st));
     if (r == -1) {
         t_lastError = CDERR_DIALOGFAILURE;

@@ -53,7 +53,7 @@ Hls RgbToHls(COLORREF c) {
 
 namespace {
 
-int hueToChannel(int n1, int n2, int hue) {
+int HueToChannel(int n1, int n2, int hue) {
     if (hue < 0) hue += kHlsMax;
     if (hue > kHlsMax) hue -= kHlsMax;
     if (hue < kHlsMax / 6) return n1 + ((n2 - n1) * hue + kHlsMax / 12) / (kHlsMax / 6);
@@ -63,7 +63,7 @@ int hueToChannel(int n1, int n2, int hue) {
     return n1;
 }
 
-int toByte(int v) {
+int ToByte(int v) {
     return std::clamp((v * kRgbMax + kHlsMax / 2) / kHlsMax, 0, kRgbMax);
 }
 
@@ -72,14 +72,14 @@ int toByte(int v) {
 COLORREF HlsToRgb(Hls v) {
     int h = std::clamp(v.h, 0, kHueMax), l = std::clamp(v.l, 0, kHlsMax), s = std::clamp(v.s, 0, kHlsMax);
     if (s == 0) {
-        int grey = toByte(l);
+        int grey = ToByte(l);
         return RGB(grey, grey, grey);
     }
     int m2 = l <= kHlsMax / 2 ? (l * (kHlsMax + s) + kHlsMax / 2) / kHlsMax
                               : l + s - (l * s + kHlsMax / 2) / kHlsMax;
     int m1 = 2 * l - m2;
-    return RGB(toByte(hueToChannel(m1, m2, h + kHlsMax / 3)), toByte(hueToChannel(m1, m2, h)),
-               toByte(hueToChannel(m1, m2, h - kHlsMax / 3)));
+    return RGB(ToByte(HueToChannel(m1, m2, h + kHlsMax / 3)), ToByte(HueToChannel(m1, m2, h)),
+               ToByte(HueToChannel(m1, m2, h - kHlsMax / 3)));
 }
 
 RECT Grid::Cell(int index) const {

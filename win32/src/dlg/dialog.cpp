@@ -22,7 +22,7 @@ namespace w32::dlg {
 namespace {
 
 template <class T>
-T load(const BYTE* p) {
+T Load(const BYTE* p) {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
@@ -31,7 +31,7 @@ T load(const BYTE* p) {
 W32ACTIVEXFACTORY g_activeXFactory = nullptr;
 const char kEmptyControlClass[] = "W32EmptyControl";
 
-std::unordered_map<HWND, std::unique_ptr<DialogState>>& states() {
+std::unordered_map<HWND, std::unique_ptr<DialogState>>& States() {
     static auto* m = new std::unordered_map<HWND, std::unique_ptr<DialogState>>;
     return *m;
 }
@@ -52,39 +52,39 @@ struct ClassRegistrar {
     }
 } g_classRegistrar;
 
-size_t alignUp(size_t off) {
+size_t AlignUp(size_t off) {
     return (off + 3) & ~size_t(3);
 }
 
 // Reads a DWORD-aligned item header position: offset relative to the template start.
-bool readItem(const BYTE* base, size_t size, size_t& off, bool ex, ItemTemplate& it) {
-    off = alignUp(off);
+bool ReadItem(const BYTE* base, size_t size, size_t& off, bool ex, ItemTemplate& it) {
+    off = AlignUp(off);
     const size_t fixed = ex ? 24 : 18;
     if (off > size || size - off < fixed) return false;
     const BYTE* p = base + off;
     if (ex) {
-        it.helpId = load<DWORD>(p);
-        it.exStyle = load<DWORD>(p + 4);
-        it.style = load<DWORD>(p + 8);
-        it.x = load<short>(p + 12);
-        it.y = load<short>(p + 14);
-        it.cx = load<short>(p + 16);
-        it.cy = load<short>(p + 18);
-        it.id = load<DWORD>(p + 20);
+        it.helpId = Load<DWORD>(p);
+        it.exStyle = Load<DWORD>(p + 4);
+        it.style = Load<DWORD>(p + 8);
+        it.x = Load<short>(p + 12);
+        it.y = Load<short>(p + 14);
+        it.cx = Load<short>(p + 16);
+        it.cy = Load<short>(p + 18);
+        it.id = Load<DWORD>(p + 20);
     } else {
-        it.style = load<DWORD>(p);
-        it.exStyle = load<DWORD>(p + 4);
-        it.x = load<short>(p + 8);
-        it.y = load<short>(p + 10);
-        it.cx = load<short>(p + 12);
-        it.cy = load<short>(p + 14);
-        it.id = load<WORD>(p + 16);
+        it.style = Load<DWORD>(p);
+        it.exStyle = Load<DWORD>(p + 4);
+        it.x = Load<short>(p + 8);
+        it.y = Load<short>(p + 10);
+        it.cx = Load<short>(p + 12);
+        it.cy = Load<short>(p + 14);
+        it.id = Load<WORD>(p + 16);
     }
     const BYTE* q = p + fixed;
     const BYTE* end = base + size;
     if (!res::ReadSzOrOrd(q, end, it.cls) || !res::ReadSzOrOrd(q, end, it.text)) return false;
     if (end - q < 2) return false;
-    WORD extra = load<WORD>(q);
+    WORD extra = Load<WORD>(q);
     size_t skip;
     if (ex) {
         skip = 2 + size_t(extra);
@@ -106,25 +106,25 @@ bool ParseTemplate(const BYTE* data, size_t size, DialogTemplate& t) {
     const BYTE* end = data + size;
     const BYTE* p = data;
     WORD count;
-    if (load<WORD>(data) == 1 && load<WORD>(data + 2) == 0xFFFF) {
+    if (Load<WORD>(data) == 1 && Load<WORD>(data + 2) == 0xFFFF) {
         if (size < 26) return false;
         t.extended = true;
-        t.exStyle = load<DWORD>(data + 8);
-        t.style = load<DWORD>(data + 12);
-        count = load<WORD>(data + 16);
-        t.x = load<short>(data + 18);
-        t.y = load<short>(data + 20);
-        t.cx = load<short>(data + 22);
-        t.cy = load<short>(data + 24);
+        t.exStyle = Load<DWORD>(data + 8);
+        t.style = Load<DWORD>(data + 12);
+        count = Load<WORD>(data + 16);
+        t.x = Load<short>(data + 18);
+        t.y = Load<short>(data + 20);
+        t.cx = Load<short>(data + 22);
+        t.cy = Load<short>(data + 24);
         p = data + 26;
     } else {
-        t.style = load<DWORD>(data);
-        t.exStyle = load<DWORD>(data + 4);
-        count = load<WORD>(data + 8);
-        t.x = load<short>(data + 10);
-        t.y = load<short>(data + 12);
-        t.cx = load<short>(data + 14);
-        t.cy = load<short>(data + 16);
+        t.style = Load<DWORD>(data);
+        t.exStyle = Load<DWORD>(data + 4);
+        count = Load<WORD>(data + 8);
+        t.x = Load<short>(data + 10);
+        t.y = Load<short>(data + 12);
+        t.cx = Load<short>(data + 14);
+        t.cy = Load<short>(data + 16);
         p = data + 18;
     }
     res::SzOrOrd title;
@@ -136,11 +136,11 @@ bool ParseTemplate(const BYTE* data, size_t size, DialogTemplate& t) {
     if (t.style & DS_SETFONT) {
         t.hasFont = true;
         if (end - p < 2) return false;
-        t.pointSize = load<WORD>(p);
+        t.pointSize = Load<WORD>(p);
         p += 2;
         if (t.extended) {
             if (end - p < 4) return false;
-            t.weight = load<WORD>(p);
+            t.weight = Load<WORD>(p);
             t.italic = p[2];
             t.charset = p[3];
             p += 4;
@@ -155,7 +155,7 @@ bool ParseTemplate(const BYTE* data, size_t size, DialogTemplate& t) {
     t.items.reserve(count);
     for (WORD i = 0; i < count; ++i) {
         ItemTemplate it;
-        if (!readItem(data, size, off, t.extended, it)) return false;
+        if (!ReadItem(data, size, off, t.extended, it)) return false;
         t.items.push_back(std::move(it));
     }
     return true;
@@ -167,14 +167,14 @@ bool ParseInitData(const BYTE* data, size_t size, std::vector<InitRecord>& out) 
     for (;;) {
         if (size - off < 2) return off == size;  // a list may end without its terminator at the end
         InitRecord r;
-        r.id = load<WORD>(data + off);
+        r.id = Load<WORD>(data + off);
         if (r.id == 0) return true;
         if (size - off < 8) {
             out.clear();
             return false;
         }
-        r.message = load<WORD>(data + off + 2);
-        r.size = load<DWORD>(data + off + 4);
+        r.message = Load<WORD>(data + off + 2);
+        r.size = Load<DWORD>(data + off + 4);
         if (r.size > size - off - 8) {
             out.clear();
             return false;
@@ -186,13 +186,13 @@ bool ParseInitData(const BYTE* data, size_t size, std::vector<InitRecord>& out) 
 }
 
 DialogState* FindState(HWND hDlg) {
-    auto it = states().find(hDlg);
-    return it == states().end() ? nullptr : it->second.get();
+    auto it = States().find(hDlg);
+    return it == States().end() ? nullptr : it->second.get();
 }
 
 void ForgetDialog(HWND hDlg) {
-    auto it = states().find(hDlg);
-    if (it == states().end()) return;
+    auto it = States().find(hDlg);
+    if (it == States().end()) return;
     DialogState* st = it->second.get();
     if (st->ownsFont && st->font) DeleteObject(st->font);
     st->font = nullptr;
@@ -202,11 +202,11 @@ void ForgetDialog(HWND hDlg) {
     if (st->modal)
         st->destroyed = true;
     else
-        states().erase(it);
+        States().erase(it);
 }
 
 DialogState* State(HWND hDlg) {
-    auto& m = states();
+    auto& m = States();
     auto it = m.find(hDlg);
     if (it != m.end()) return it->second.get();
     auto s = std::make_unique<DialogState>();
@@ -221,7 +221,7 @@ DialogState* State(HWND hDlg) {
 namespace {
 
 // Base units of a font: the average width of the Latin letters and the cell height.
-bool fontBaseUnits(HFONT font, int& bx, int& by) {
+bool FontBaseUnits(HFONT font, int& bx, int& by) {
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return false;
     HGDIOBJ old = SelectObject(dc, font);
@@ -237,7 +237,7 @@ bool fontBaseUnits(HFONT font, int& bx, int& by) {
     return true;
 }
 
-const char* atomClassName(WORD atom) {
+const char* AtomClassName(WORD atom) {
     switch (atom) {
         case 0x0080:
             return "Button";
@@ -256,11 +256,11 @@ const char* atomClassName(WORD atom) {
     }
 }
 
-std::string utf8(const std::u16string& s) {
+std::string Utf8(const std::u16string& s) {
     return res::Utf16ToUtf8(s.data(), s.size());
 }
 
-RECT mapRect(const DialogState& st, int x, int y, int cx, int cy) {
+RECT MapRect(const DialogState& st, int x, int y, int cx, int cy) {
     RECT r;
     r.left = MulDiv(x, st.baseX, 4);
     r.top = MulDiv(y, st.baseY, 8);
@@ -271,7 +271,7 @@ RECT mapRect(const DialogState& st, int x, int y, int cx, int cy) {
 
 // A static's picture named by an ordinal: the control loads it from the dialog's module when it
 // knows how; otherwise the dialog manager hands it the image.
-void giveStaticImage(HWND ctl, HINSTANCE hInst, DWORD style, WORD ord) {
+void GiveStaticImage(HWND ctl, HINSTANCE hInst, DWORD style, WORD ord) {
     // The platform's own static loads its picture itself (a bitmap when it is first shown).
     WNDCLASSA system{};
     if (GetClassInfoA(nullptr, "Static", &system) &&
@@ -291,31 +291,31 @@ void giveStaticImage(HWND ctl, HINSTANCE hInst, DWORD style, WORD ord) {
     }
 }
 
-bool isPushButton(HWND ctl) {
+bool IsPushButton(HWND ctl) {
     DWORD type = DWORD(GetWindowLongA(ctl, GWL_STYLE)) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-void setButtonType(HWND ctl, DWORD type) {
+void SetButtonType(HWND ctl, DWORD type) {
     DWORD style = DWORD(GetWindowLongA(ctl, GWL_STYLE));
     if ((style & BS_TYPEMASK) == type) return;
     SendMessageA(ctl, BM_SETSTYLE, (style & ~DWORD(BS_TYPEMASK)) | type, TRUE);
 }
 
-HWND createItem(HWND hDlg, HINSTANCE hInst, const DialogTemplate& t, const ItemTemplate& it,
+HWND CreateItem(HWND hDlg, HINSTANCE hInst, const DialogTemplate& t, const ItemTemplate& it,
                 const DialogState& st, const std::vector<InitRecord>& init) {
-    RECT rc = mapRect(st, it.x, it.y, it.cx, it.cy);
+    RECT rc = MapRect(st, it.x, it.y, it.cx, it.cy);
     DWORD style = it.style | WS_CHILD;
     DWORD exStyle = it.exStyle | WS_EX_NOPARENTNOTIFY;
     std::string text;
     if (it.text.isOrd)
         text = "#" + std::to_string(it.text.ord);
     else
-        text = utf8(it.text.str);
+        text = Utf8(it.text.str);
     HMENU idParam = reinterpret_cast<HMENU>(uintptr_t(t.extended ? it.id : DWORD(WORD(it.id))));
     if (!it.cls.isOrd && !it.cls.str.empty() && it.cls.str[0] == u'{') {
         // A class id: the framework's control container creates it, with its init data.
-        std::string clsid = utf8(it.cls.str);
+        std::string clsid = Utf8(it.cls.str);
         const void* data = nullptr;
         DWORD size = 0;
         for (const auto& r : init)
@@ -334,21 +334,21 @@ HWND createItem(HWND hDlg, HINSTANCE hInst, const DialogTemplate& t, const ItemT
     }
     std::string cls;
     if (it.cls.isOrd) {
-        const char* name = atomClassName(it.cls.ord);
+        const char* name = AtomClassName(it.cls.ord);
         if (!name) {
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             return nullptr;
         }
         cls = name;
     } else {
-        cls = utf8(it.cls.str);
+        cls = Utf8(it.cls.str);
     }
     HWND h = CreateWindowExA(exStyle, cls.c_str(), text.c_str(), style, rc.left, rc.top, rc.right - rc.left,
                              rc.bottom - rc.top, hDlg, idParam, hInst, const_cast<BYTE*>(it.creationData));
     if (!h) return nullptr;
     if (st.font) SendMessageA(h, WM_SETFONT, (WPARAM)st.font, FALSE);
     if (it.text.isOrd && cls.size() == 6 && lstrcmpiA(cls.c_str(), "Static") == 0)
-        giveStaticImage(h, hInst, style, it.text.ord);
+        GiveStaticImage(h, hInst, style, it.text.ord);
     for (const auto& r : init) {
         if (r.id != WORD(it.id)) continue;
         if (r.message == LB_ADDSTRING || r.message == CB_ADDSTRING) {
@@ -361,7 +361,7 @@ HWND createItem(HWND hDlg, HINSTANCE hInst, const DialogTemplate& t, const ItemT
     return h;
 }
 
-void placeTopLevel(const DialogTemplate& t, HWND owner, RECT& wr) {
+void PlaceTopLevel(const DialogTemplate& t, HWND owner, RECT& wr) {
     int w = wr.right - wr.left, h = wr.bottom - wr.top;
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (t.style & DS_CENTER) {
@@ -419,7 +419,7 @@ HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND par
     st.baseX = LOWORD(units);
     st.baseY = HIWORD(units);
     if (t.hasFont) {
-        std::string face = utf8(t.face);
+        std::string face = Utf8(t.face);
         int height = -MulDiv(t.pointSize, 96, 72);
         HFONT font = CreateFontA(height, 0, 0, 0, t.weight, t.italic, FALSE, FALSE, t.charset, 0, 0, 0, 0,
                                  face.c_str());
@@ -427,24 +427,24 @@ HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND par
             st.font = font;
             st.ownsFont = true;
             int bx, by;
-            if (fontBaseUnits(font, bx, by)) {
+            if (FontBaseUnits(font, bx, by)) {
                 st.baseX = bx;
                 st.baseY = by;
             }
         }
     }
 
-    RECT client = mapRect(st, t.x, t.y, t.cx, t.cy);
+    RECT client = MapRect(st, t.x, t.y, t.cx, t.cy);
     RECT wr = client;
     AdjustWindowRectEx(&wr, style & ~DWORD(WS_VISIBLE), FALSE, exStyle);
     // The template places the window; the frame grows around the client size.
     OffsetRect(&wr, client.left - wr.left, client.top - wr.top);
-    if (!child) placeTopLevel(t, owner, wr);
+    if (!child) PlaceTopLevel(t, owner, wr);
 
-    std::string cls = t.cls.isOrd ? std::string() : utf8(t.cls.str);
+    std::string cls = t.cls.isOrd ? std::string() : Utf8(t.cls.str);
     LPCSTR clsName = t.cls.isOrd ? (t.cls.ord ? MAKEINTRESOURCEA(t.cls.ord) : "#32770")
                                  : (cls.empty() ? "#32770" : cls.c_str());
-    std::string title = utf8(t.title);
+    std::string title = Utf8(t.title);
     HWND hDlg = CreateWindowExA(exStyle, clsName, title.c_str(), style & ~DWORD(WS_VISIBLE), wr.left, wr.top,
                                 wr.right - wr.left, wr.bottom - wr.top, child ? parent : owner, nullptr,
                                 hInst, nullptr);
@@ -463,7 +463,7 @@ HWND CreateFromTemplate(HINSTANCE hInst, const BYTE* tmpl, size_t size, HWND par
 
     if (state->font) SendMessageA(hDlg, WM_SETFONT, (WPARAM)state->font, FALSE);
     for (const auto& it : t.items) {
-        HWND ctl = createItem(hDlg, hInst, t, it, *state, init);
+        HWND ctl = CreateItem(hDlg, hInst, t, it, *state, init);
         if (!ctl) {
             if (t.style & DS_NOFAILCREATE) continue;
             DestroyWindow(hDlg);
@@ -551,7 +551,7 @@ INT_PTR RunModal(HWND hDlg, HWND owner) {
         if (!st->destroyed && IsWindow(hDlg)) DestroyWindow(hDlg);
     }
     if (owner && IsWindow(owner) && !GetActiveWindow()) SetActiveWindow(owner);
-    states().erase(hDlg);
+    States().erase(hDlg);
     if (quit) PostQuitMessage(quitCode);
     return result;
 }
@@ -562,12 +562,12 @@ void SetDialogFocus(HWND hDlg, HWND hCtl) {
     // The focused push button shows as the default one; elsewhere the dialog's default id does.
     HWND root = hDlg;
     DialogState* st = State(root);
-    bool focusIsButton = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && isPushButton(hCtl);
+    bool focusIsButton = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && IsPushButton(hCtl);
     for (HWND c = GetWindow(hDlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         LRESULT cc = c == hCtl ? code : SendMessageA(c, WM_GETDLGCODE, 0, 0);
-        if (!(cc & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) || !isPushButton(c)) continue;
+        if (!(cc & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) || !IsPushButton(c)) continue;
         bool shouldBeDefault = focusIsButton ? c == hCtl : (st->defId && GetDlgCtrlID(c) == st->defId);
-        setButtonType(c, shouldBeDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        SetButtonType(c, shouldBeDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     }
     SetFocus(hCtl);
     if (code & DLGC_HASSETSEL) SendMessageA(hCtl, EM_SETSEL, 0, -1);
@@ -630,7 +630,7 @@ struct TemplateSource {
     size_t initSize = 0;
 };
 
-void addInitData(HMODULE module, const w32::res::Entry* e, TemplateSource& src) {
+void AddInitData(HMODULE module, const w32::res::Entry* e, TemplateSource& src) {
     LPCSTR name;
     std::string s;
     if (e->nameIsId) {
@@ -645,7 +645,7 @@ void addInitData(HMODULE module, const w32::res::Entry* e, TemplateSource& src) 
     }
 }
 
-bool fromName(HINSTANCE hInst, LPCSTR name, TemplateSource& src) {
+bool FromName(HINSTANCE hInst, LPCSTR name, TemplateSource& src) {
     HMODULE module = hInst ? hInst : GetModuleHandleA(nullptr);
     const w32::res::Entry* e = w32::res::Find(module, RT_DIALOG, name);
     if (!e) {
@@ -654,16 +654,16 @@ bool fromName(HINSTANCE hInst, LPCSTR name, TemplateSource& src) {
     }
     src.data = e->data;
     src.size = e->size;
-    addInitData(module, e, src);
+    AddInitData(module, e, src);
     return true;
 }
 
-void fromPointer(LPCDLGTEMPLATEA tmpl, TemplateSource& src) {
+void FromPointer(LPCDLGTEMPLATEA tmpl, TemplateSource& src) {
     src.data = reinterpret_cast<const BYTE*>(tmpl);
     const w32::res::Entry* e = w32::res::FindByAddress(tmpl);
     if (e && e->typeIsId && e->typeId == 5) {
         src.size = e->size - size_t(src.data - e->data);
-        addInitData(e->module, e, src);
+        AddInitData(e->module, e, src);
     } else {
         // A caller-built template: its extent is the caller's promise, as on the documented platform.
         src.size = size_t(1) << 20;
@@ -671,13 +671,13 @@ void fromPointer(LPCDLGTEMPLATEA tmpl, TemplateSource& src) {
 }
 
 // An owner handle that names no window: the function fails with zero, not -1, as documented.
-bool badOwner(HWND parent) {
+bool BadOwner(HWND parent) {
     if (!parent || IsWindow(parent)) return false;
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return true;
 }
 
-HWND modalOwner(HWND parent) {
+HWND ModalOwner(HWND parent) {
     if (!parent) return nullptr;
     HWND root = GetAncestor(parent, GA_ROOT);
     return root ? root : parent;
@@ -688,7 +688,7 @@ HWND modalOwner(HWND parent) {
 HWND WINAPI CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
                                DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     TemplateSource src;
-    if (!fromName(hInstance, lpTemplateName, src)) return nullptr;
+    if (!FromName(hInstance, lpTemplateName, src)) return nullptr;
     return CreateFromTemplate(hInstance, src.data, src.size, hWndParent, lpDialogFunc, dwInitParam, false,
                               src.init, src.initSize);
 }
@@ -700,7 +700,7 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTe
         return nullptr;
     }
     TemplateSource src;
-    fromPointer(lpTemplate, src);
+    FromPointer(lpTemplate, src);
     return CreateFromTemplate(hInstance, src.data, src.size, hWndParent, lpDialogFunc, dwInitParam, false,
                               src.init, src.initSize);
 }
@@ -708,9 +708,9 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTe
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent,
                                DLGPROC lpDialogFunc, LPARAM dwInitParam) {
     TemplateSource src;
-    if (badOwner(hWndParent)) return 0;
-    if (!fromName(hInstance, lpTemplateName, src)) return -1;
-    HWND owner = modalOwner(hWndParent);
+    if (BadOwner(hWndParent)) return 0;
+    if (!FromName(hInstance, lpTemplateName, src)) return -1;
+    HWND owner = ModalOwner(hWndParent);
     HWND hDlg = CreateFromTemplate(hInstance, src.data, src.size, owner, lpDialogFunc, dwInitParam, true,
                                    src.init, src.initSize);
     if (!hDlg) return -1;
@@ -723,10 +723,10 @@ INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDia
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    if (badOwner(hWndParent)) return 0;
+    if (BadOwner(hWndParent)) return 0;
     TemplateSource src;
-    fromPointer(hDialogTemplate, src);
-    HWND owner = modalOwner(hWndParent);
+    FromPointer(hDialogTemplate, src);
+    HWND owner = ModalOwner(hWndParent);
     HWND hDlg = CreateFromTemplate(hInstance, src.data, src.size, owner, lpDialogFunc, dwInitParam, true,
                                    src.init, src.initSize);
     if (!hDlg) return -1;
@@ -749,7 +749,7 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
 
 namespace {
 
-bool returnsDirectly(UINT msg) {
+bool ReturnsDirectly(UINT msg) {
     switch (msg) {
         case WM_CTLCOLORMSGBOX:
         case WM_CTLCOLOREDIT:
@@ -769,7 +769,7 @@ bool returnsDirectly(UINT msg) {
     }
 }
 
-void restoreFocus(HWND hDlg, DialogState* st) {
+void RestoreFocus(HWND hDlg, DialogState* st) {
     // While WM_INITDIALOG runs the focus is the procedure's; once the dialog ends it stays on it.
     if (st->initializing || st->ended) return;
     HWND target = st->savedFocus;
@@ -778,7 +778,7 @@ void restoreFocus(HWND hDlg, DialogState* st) {
     if (target) SetDialogFocus(hDlg, target);
 }
 
-LRESULT defaultProcessing(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT DefaultProcessing(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_ERASEBKGND: {
             HDC dc = (HDC)wp;
@@ -802,7 +802,7 @@ LRESULT defaultProcessing(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
                 HWND f = GetFocus();
                 if (f && IsChild(hDlg, f)) st->savedFocus = f;
             } else {
-                restoreFocus(hDlg, st);
+                RestoreFocus(hDlg, st);
             }
             return 0;
         }
@@ -813,7 +813,7 @@ LRESULT defaultProcessing(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
             }
             return DefWindowProcA(hDlg, msg, wp, lp);
         case WM_SETFOCUS:
-            restoreFocus(hDlg, State(hDlg));
+            RestoreFocus(hDlg, State(hDlg));
             return 0;
         case WM_CLOSE: {
             HWND cancel = GetDlgItem(hDlg, IDCANCEL);
@@ -851,8 +851,8 @@ LRESULT defaultProcessing(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
             if (!focusIsButton) {
                 HWND oldBtn = old ? GetDlgItem(hDlg, old) : nullptr;
                 HWND newBtn = st->defId ? GetDlgItem(hDlg, st->defId) : nullptr;
-                if (oldBtn && oldBtn != newBtn && isPushButton(oldBtn)) setButtonType(oldBtn, BS_PUSHBUTTON);
-                if (newBtn && isPushButton(newBtn)) setButtonType(newBtn, BS_DEFPUSHBUTTON);
+                if (oldBtn && oldBtn != newBtn && IsPushButton(oldBtn)) SetButtonType(oldBtn, BS_PUSHBUTTON);
+                if (newBtn && IsPushButton(newBtn)) SetButtonType(newBtn, BS_DEFPUSHBUTTON);
             }
             return TRUE;
         }
@@ -885,10 +885,10 @@ LRESULT WINAPI DefDlgProcA(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
         SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 0);
         INT_PTR r = proc(hDlg, msg, wp, lp);
         if (r) {
-            if (returnsDirectly(msg)) return r;
+            if (ReturnsDirectly(msg)) return r;
             return IsWindow(hDlg) ? GetWindowLongPtrA(hDlg, DWLP_MSGRESULT) : 0;
         }
         if (!IsWindow(hDlg)) return 0;
     }
-    return defaultProcessing(hDlg, msg, wp, lp);
+    return DefaultProcessing(hDlg, msg, wp, lp);
 }

@@ -96,7 +96,7 @@ struct BoxInfo {
     LPCSTR icon = nullptr;
 };
 
-std::vector<Button> buttonsOf(UINT type) {
+std::vector<Button> ButtonsOf(UINT type) {
     static const char* ok = "确定";
     static const char* cancel = "取消";
     switch (type & MB_TYPEMASK) {
@@ -115,7 +115,7 @@ std::vector<Button> buttonsOf(UINT type) {
     }
 }
 
-LPCSTR iconOf(UINT type) {
+LPCSTR IconOf(UINT type) {
     switch (type & MB_ICONMASK) {
         case MB_ICONHAND:
             return IDI_HAND;
@@ -131,7 +131,7 @@ LPCSTR iconOf(UINT type) {
 }
 
 // Measures wrapped text in the dialog's font.
-SIZE measureText(HFONT font, const std::string& text, int maxWidth) {
+SIZE MeasureText(HFONT font, const std::string& text, int maxWidth) {
     SIZE size{0, 0};
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return size;
@@ -146,13 +146,13 @@ SIZE measureText(HFONT font, const std::string& text, int maxWidth) {
     return size;
 }
 
-void layout(HWND hDlg, const BoxInfo& info) {
+void Layout(HWND hDlg, const BoxInfo& info) {
     const int margin = 12;
     HFONT font = (HFONT)SendMessageA(hDlg, WM_GETFONT, 0, 0);
     int screenW = GetSystemMetrics(SM_CXSCREEN);
     int screenH = GetSystemMetrics(SM_CYSCREEN);
     int maxText = std::max(120, screenW * 5 / 8 - 80);
-    SIZE text = measureText(font, info.text, maxText);
+    SIZE text = MeasureText(font, info.text, maxText);
     if (text.cy <= 0) text.cy = 12;
 
     RECT unit{0, 0, 50, 14};
@@ -204,7 +204,7 @@ void layout(HWND hDlg, const BoxInfo& info) {
     SetWindowPos(hDlg, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK boxProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
+INT_PTR CALLBACK BoxProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_INITDIALOG: {
             auto* info = reinterpret_cast<BoxInfo*>(lp);
@@ -213,7 +213,7 @@ INT_PTR CALLBACK boxProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp) {
                 if (HICON icon = LoadIconA(nullptr, info->icon))
                     SendDlgItemMessageA(hDlg, kIconId, STM_SETICON, (WPARAM)icon, 0);
             }
-            layout(hDlg, *info);
+            Layout(hDlg, *info);
             int defId = info->buttons[size_t(info->defaultIndex)].id;
             SendMessageA(hDlg, DM_SETDEFID, WPARAM(defId), 0);
             w32::dlg::SetDialogFocus(hDlg, GetDlgItem(hDlg, defId));
@@ -248,8 +248,8 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     BoxInfo info;
     info.text = lpText ? lpText : "";
     info.type = uType;
-    info.buttons = buttonsOf(uType);
-    info.icon = iconOf(uType);
+    info.buttons = ButtonsOf(uType);
+    info.icon = IconOf(uType);
     int def = int((uType & MB_DEFMASK) >> 8);
     info.defaultIndex = def < int(info.buttons.size()) ? def : 0;
 
@@ -267,7 +267,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         w.Item(bs, 0, 0, 0, 50, 14, DWORD(info.buttons[i].id), 0x0080, info.buttons[i].text);
     }
     HWND owner = hWnd ? GetAncestor(hWnd, GA_ROOT) : nullptr;
-    HWND hDlg = w32::dlg::CreateFromTemplate(w32::res::PlatformModule(), w.Data(), w.Size(), owner, boxProc,
+    HWND hDlg = w32::dlg::CreateFromTemplate(w32::res::PlatformModule(), w.Data(), w.Size(), owner, BoxProc,
                                              reinterpret_cast<LPARAM>(&info), true, nullptr, 0);
     if (!hDlg) return 0;
     INT_PTR r = w32::dlg::RunModal(hDlg, owner);

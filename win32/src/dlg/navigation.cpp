@@ -16,46 +16,46 @@ namespace {
 // A control counts when it and its parents below the dialog are visible and enabled; the dialog's
 // own visibility does not matter, so the first tab stop is found while a dialog is still hidden
 // (during WM_INITDIALOG and just after it).
-bool usable(HWND h) {
+bool Usable(HWND h) {
     return (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(h);
 }
 
-LONG styleOf(HWND h) {
+LONG StyleOf(HWND h) {
     return GetWindowLongA(h, GWL_STYLE);
 }
 
-bool isControlParent(HWND h) {
+bool IsControlParent(HWND h) {
     return (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0;
 }
 
 // The controls of a dialog in tab order, descending into visible, enabled control parents.
-void collect(HWND parent, std::vector<HWND>& out, int depth = 0) {
+void Collect(HWND parent, std::vector<HWND>& out, int depth = 0) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (depth < 8 && isControlParent(c) && usable(c) && GetWindow(c, GW_CHILD))
-            collect(c, out, depth + 1);
+        if (depth < 8 && IsControlParent(c) && Usable(c) && GetWindow(c, GW_CHILD))
+            Collect(c, out, depth + 1);
         else
             out.push_back(c);
     }
 }
 
-bool isTabStop(HWND h) {
-    return usable(h) && (styleOf(h) & WS_TABSTOP);
+bool IsTabStop(HWND h) {
+    return Usable(h) && (StyleOf(h) & WS_TABSTOP);
 }
 
-HWND sendCommand(HWND hDlg, int id, HWND ctl) {
+HWND SendCommand(HWND hDlg, int id, HWND ctl) {
     SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)ctl);
     return ctl;
 }
 
 // The dialog that owns a message: `hDlg` itself or the innermost child dialog holding the control,
 // so commands go to the dialog the control belongs to.
-HWND commandTarget(HWND hDlg, HWND ctl) {
+HWND CommandTarget(HWND hDlg, HWND ctl) {
     HWND p = ctl ? GetParent(ctl) : nullptr;
     return p && (p == hDlg || IsChild(hDlg, p)) ? p : hDlg;
 }
 
 // The mnemonic of a control text ("&x"), lower-cased ASCII, or 0.
-int mnemonicOf(const char* text) {
+int MnemonicOf(const char* text) {
     for (const char* p = text; *p; ++p) {
         if (*p != '&') continue;
         if (p[1] == '&') {
@@ -69,11 +69,11 @@ int mnemonicOf(const char* text) {
 }
 
 // Finds the control whose mnemonic is `ch` (after the focus, wrapping) and acts on it.
-bool activateMnemonic(HWND hDlg, int ch) {
+bool ActivateMnemonic(HWND hDlg, int ch) {
     ch = std::tolower(ch);
     if (!ch) return false;
     std::vector<HWND> all;
-    collect(hDlg, all);
+    Collect(hDlg, all);
     if (all.empty()) return false;
     HWND focus = GetFocus();
     size_t start = 0;
@@ -81,12 +81,12 @@ bool activateMnemonic(HWND hDlg, int ch) {
         if (all[i] == focus) start = i + 1;
     for (size_t k = 0; k < all.size(); ++k) {
         HWND c = all[(start + k) % all.size()];
-        if (!usable(c)) continue;
+        if (!Usable(c)) continue;
         LRESULT code = SendMessageA(c, WM_GETDLGCODE, 0, 0);
-        if ((code & DLGC_STATIC) && (styleOf(c) & SS_NOPREFIX)) continue;
+        if ((code & DLGC_STATIC) && (StyleOf(c) & SS_NOPREFIX)) continue;
         char text[256];
         GetWindowTextA(c, text, sizeof text);
-        if (mnemonicOf(text) != ch) continue;
+        if (MnemonicOf(text) != ch) continue;
         if (code & DLGC_STATIC) {
             // A label passes the focus to the control that follows it.
             HWND next = GetNextDlgTabItem(hDlg, c, FALSE);
@@ -94,7 +94,7 @@ bool activateMnemonic(HWND hDlg, int ch) {
             return true;
         }
         if (code & DLGC_BUTTON || code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)) {
-            DWORD type = DWORD(styleOf(c)) & BS_TYPEMASK;
+            DWORD type = DWORD(StyleOf(c)) & BS_TYPEMASK;
             if (type == BS_GROUPBOX) {
                 HWND next = GetNextDlgTabItem(hDlg, c, FALSE);
                 if (next) SetDialogFocus(hDlg, next);
@@ -111,7 +111,7 @@ bool activateMnemonic(HWND hDlg, int ch) {
 }
 
 // Tabbing into a group of radio buttons lands on the checked one.
-HWND checkedRadioOfGroup(HWND hDlg, HWND target) {
+HWND CheckedRadioOfGroup(HWND hDlg, HWND target) {
     if (!(SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) return target;
     HWND h = target;
     for (int guard = 0; guard < 256; ++guard) {
@@ -124,7 +124,7 @@ HWND checkedRadioOfGroup(HWND hDlg, HWND target) {
     return target;
 }
 
-int charOfKey(WPARAM vk) {
+int CharOfKey(WPARAM vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::tolower(int(vk));
     return 0;
 }
@@ -133,9 +133,9 @@ int charOfKey(WPARAM vk) {
 
 HWND FirstTabItem(HWND hDlg) {
     std::vector<HWND> all;
-    collect(hDlg, all);
+    Collect(hDlg, all);
     for (HWND h : all)
-        if (isTabStop(h)) return h;
+        if (IsTabStop(h)) return h;
     return nullptr;
 }
 
@@ -149,7 +149,7 @@ HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
         return nullptr;
     }
     std::vector<HWND> all;
-    collect(hDlg, all);
+    Collect(hDlg, all);
     if (all.empty()) return nullptr;
     long n = long(all.size());
     long at = -1;
@@ -159,12 +159,12 @@ HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
     long pos = at < 0 ? (bPrevious ? n : -1) : at;
     for (long k = 0; k < n; ++k) {
         pos = ((pos + step) % n + n) % n;
-        if (isTabStop(all[size_t(pos)])) return all[size_t(pos)];
+        if (IsTabStop(all[size_t(pos)])) return all[size_t(pos)];
     }
     // No tab stop at all: the control itself (or the first usable one) keeps the focus.
     if (hCtl && at >= 0) return hCtl;
     for (HWND h : all)
-        if (usable(h)) return h;
+        if (Usable(h)) return h;
     return nullptr;
 }
 
@@ -184,15 +184,15 @@ HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
         if (sibs[size_t(i)] == hCtl) at = i;
     // The group: from the nearest WS_GROUP at or before the control up to the next WS_GROUP.
     long first = at;
-    while (first > 0 && !(styleOf(sibs[size_t(first)]) & WS_GROUP)) --first;
+    while (first > 0 && !(StyleOf(sibs[size_t(first)]) & WS_GROUP)) --first;
     long last = at + 1;
-    while (last < n && !(styleOf(sibs[size_t(last)]) & WS_GROUP)) ++last;
+    while (last < n && !(StyleOf(sibs[size_t(last)]) & WS_GROUP)) ++last;
     long size = last - first;
     long pos = at - first;
     for (long k = 1; k <= size; ++k) {
         long p = bPrevious ? ((pos - k) % size + size) % size : (pos + k) % size;
         HWND h = sibs[size_t(first + p)];
-        if (usable(h)) return h;
+        if (Usable(h)) return h;
     }
     return hCtl;
 }
@@ -212,7 +212,7 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, MSG* msg) {
                     if (focus && !IsChild(hDlg, focus)) focus = nullptr;
                     bool back = GetKeyState(VK_SHIFT) < 0;
                     HWND next = GetNextDlgTabItem(hDlg, focus, back);
-                    if (next) SetDialogFocus(hDlg, checkedRadioOfGroup(hDlg, next));
+                    if (next) SetDialogFocus(hDlg, CheckedRadioOfGroup(hDlg, next));
                     return TRUE;
                 }
                 case VK_LEFT:
@@ -239,7 +239,7 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, MSG* msg) {
                         LRESULT fc = SendMessageA(focus, WM_GETDLGCODE, 0, 0);
                         if (fc & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
                             if (IsWindowEnabled(focus))
-                                sendCommand(commandTarget(hDlg, focus), GetDlgCtrlID(focus), focus);
+                                SendCommand(CommandTarget(hDlg, focus), GetDlgCtrlID(focus), focus);
                             return TRUE;
                         }
                     }
@@ -250,7 +250,7 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, MSG* msg) {
                         MessageBeep(0);
                         return TRUE;
                     }
-                    sendCommand(hDlg, id, btn);
+                    SendCommand(hDlg, id, btn);
                     return TRUE;
                 }
                 case VK_ESCAPE: {
@@ -259,7 +259,7 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, MSG* msg) {
                         MessageBeep(0);
                         return TRUE;
                     }
-                    sendCommand(hDlg, IDCANCEL, btn);
+                    SendCommand(hDlg, IDCANCEL, btn);
                     return TRUE;
                 }
                 default:
@@ -273,16 +273,16 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, MSG* msg) {
             // The characters of keys the dialog manager handled never reach the controls.
             if (msg->wParam == '\t' && !(code & DLGC_WANTTAB)) return TRUE;
             if (msg->wParam == '\r' || msg->wParam == 0x1B) return TRUE;
-            if (msg->wParam > ' ' && msg->wParam < 0x80 && activateMnemonic(hDlg, int(msg->wParam)))
+            if (msg->wParam > ' ' && msg->wParam < 0x80 && ActivateMnemonic(hDlg, int(msg->wParam)))
                 return TRUE;
             break;
         }
         case WM_SYSCHAR:
-            if (msg->wParam < 0x80 && activateMnemonic(hDlg, int(msg->wParam))) return TRUE;
+            if (msg->wParam < 0x80 && ActivateMnemonic(hDlg, int(msg->wParam))) return TRUE;
             break;
         case WM_SYSKEYDOWN:
-            if (int ch = charOfKey(msg->wParam)) {
-                if (activateMnemonic(hDlg, ch)) return TRUE;
+            if (int ch = CharOfKey(msg->wParam)) {
+                if (ActivateMnemonic(hDlg, ch)) return TRUE;
             }
             break;
         default:

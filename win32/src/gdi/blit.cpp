@@ -96,7 +96,7 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
     if (useSrc && !src) return FALSE;
     if (dw == 0 || dh == 0) return TRUE;
     Painter p(dst);
-    if (!p.ok()) return TRUE;
+    if (!p.Ok()) return TRUE;
     // Destination box in surface coordinates, mirrored when one of the widths is negative.
     int64_t X = SurfaceX(dst, dx), Y = SurfaceY(dst, dy);
     bool flipX = false, flipY = false;
@@ -112,7 +112,7 @@ BOOL Transfer(HDC hdst, int64_t dx, int64_t dy, int64_t dw, int64_t dh, HDC hsrc
     }
     int64_t x0 = X, y0 = Y, x1 = X + dw, y1 = Y + dh;
     if (!p.ClipToBox(x0, y0, x1, y1)) return TRUE;  // the clip prologue
-    const Target& t = p.target();
+    const Target& t = p.PaintTarget();
 
     // Which source column / row each clipped destination column / row takes.
     std::vector<int64_t> cols(size_t(x1 - x0)), rows(size_t(y1 - y0));
@@ -291,7 +291,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     Painter p(dc);
     int64_t sx = SurfaceX(dc, x), sy = SurfaceY(dc, y);
     bool done = false;
-    uint32_t px = TargetPixel(p.target(), color);
+    uint32_t px = TargetPixel(p.PaintTarget(), color);
     p.ForEachPiece(sy, sx, sx + 1, [&](uint32_t* row, int a, int) {
         row[a] = px;
         done = true;
@@ -331,8 +331,8 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
             for (int x = a; x < b; ++x) {
                 int64_t sx = int64_t(xSrc) + (x - X);
                 if (sx < 0 || sx >= hd.biWidth) continue;
-                row[x] = p.target().mono ? TargetPixel(p.target(), ToColorRef(srow[sx] & 0xFFFFFF))
-                                         : (srow[sx] & 0xFFFFFF);
+                row[x] = p.PaintTarget().mono ? TargetPixel(p.PaintTarget(), ToColorRef(srow[sx] & 0xFFFFFF))
+                                              : (srow[sx] & 0xFFFFFF);
             }
         });
     }

@@ -250,7 +250,7 @@ void FillRectLogical(DcObject* dc, const RECT& rc, COLORREF color) {
     int64_t x0 = SurfaceX(dc, rc.left), x1 = SurfaceX(dc, rc.right);
     int64_t y0 = SurfaceY(dc, rc.top), y1 = SurfaceY(dc, rc.bottom);
     if (!p.ClipToBox(x0, y0, x1, y1)) return;
-    uint32_t px = TargetPixel(p.target(), color);
+    uint32_t px = TargetPixel(p.PaintTarget(), color);
     for (int64_t y = y0; y < y1; ++y) p.Span(y, x0, x1, px, R2_COPYPEN);
 }
 
@@ -260,7 +260,7 @@ void DrawMonoMask(DcObject* dc, int x, int y, const uint8_t* bits, int pitch, in
     int64_t sx = SurfaceX(dc, x), sy = SurfaceY(dc, y);
     int64_t x0 = sx, y0 = sy, x1 = sx + w, y1 = sy + h;
     if (!p.ClipToBox(x0, y0, x1, y1)) return;
-    uint32_t px = TargetPixel(p.target(), color);
+    uint32_t px = TargetPixel(p.PaintTarget(), color);
     for (int64_t yy = y0; yy < y1; ++yy) {
         const uint8_t* row = bits + size_t(yy - sy) * size_t(pitch);
         p.ForEachPiece(yy, x0, x1, [&](uint32_t* out, int a, int b) {

@@ -40,13 +40,13 @@ struct Pen {
 
 Pen ResolvePen(Painter& p) {
     Pen pen;
-    DcObject* dc = p.dc();
+    DcObject* dc = p.Dc();
     auto* o = Lookup<PenObject>(dc->st.pen);
     if (!o || o->style == PS_NULL) return pen;
     pen.null = false;
     pen.width = std::clamp(o->width, 1, kMaxPenWidth);
     pen.style = pen.width > 1 && o->style != PS_INSIDEFRAME ? PS_SOLID : o->style;
-    pen.px = TargetPixel(p.target(), o->dcPen ? dc->st.dcPenColor : o->color);
+    pen.px = TargetPixel(p.PaintTarget(), o->dcPen ? dc->st.dcPenColor : o->color);
     return pen;
 }
 
@@ -119,12 +119,12 @@ void WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t bx0, int64
 // A line in surface coordinates with a resolved pen and the DC's ROP2.
 void DrawLine(Painter& p, const Pen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     if (pen.null || (x0 == x1 && y0 == y1)) return;
-    const Target& t = p.target();
-    int rop = p.dc()->st.rop2;
+    const Target& t = p.PaintTarget();
+    int rop = p.Dc()->st.rop2;
     int w = pen.width;
     if (Dashed(pen)) {
-        bool opaque = p.dc()->st.bkMode == OPAQUE;
-        uint32_t bk = TargetPixel(t, p.dc()->st.bkColor);
+        bool opaque = p.Dc()->st.bkMode == OPAQUE;
+        uint32_t bk = TargetPixel(t, p.Dc()->st.bkColor);
         WalkLine(x0, y0, x1, y1, t.box.left, t.box.top, t.box.right, t.box.bottom,
                  [&](int64_t x, int64_t y, int64_t i) {
                      if (DashOn(pen.style, i))
@@ -186,7 +186,7 @@ Box SurfaceBox(DcObject* dc, int l, int t, int r, int b) {
 // Pen and brush of a rounded figure (RoundedBox rules) painted through span lists, so pen and
 // brush never overlap. ew/eh: the corner ellipse size (the whole box for an ellipse).
 void DrawRounded(Painter& p, const Box& box, int64_t ew, int64_t eh) {
-    DcObject* dc = p.dc();
+    DcObject* dc = p.Dc();
     Pen pen = ResolvePen(p);
     auto* brush = Lookup<BrushObject>(dc->st.brush);
     int rop = dc->st.rop2;
@@ -249,7 +249,7 @@ void DrawRounded(Painter& p, const Box& box, int64_t ew, int64_t eh) {
 
 void DrawPolyline(DcObject* dc, const POINT* pts, int n, bool close) {
     Painter p(dc);
-    if (!p.ok()) return;
+    if (!p.Ok()) return;
     Pen pen = ResolvePen(p);
     for (int i = 0; i + 1 < n + (close ? 1 : 0); ++i) {
         const POINT& a = pts[i];
@@ -299,10 +299,10 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* pts, int c) {
     DcObject* dc = LookupDC(hdc);
     if (!dc || !pts || c < 2) return FALSE;
     Painter p(dc);
-    if (!p.ok()) return TRUE;
+    if (!p.Ok()) return TRUE;
     Pen pen = ResolvePen(p);
     auto* brush = Lookup<BrushObject>(dc->st.brush);
-    const Target& t = p.target();
+    const Target& t = p.PaintTarget();
     // Fill (alternate rule): pixel (x, y) is inside when its centre, the integer point, lies
     // left-inclusively between two crossings of row y.
     if (brush && brush->style != BS_NULL) {
@@ -358,7 +358,7 @@ BOOL WINAPI Rectangle(HDC hdc, int l, int t, int r, int b) {
     DcObject* dc = LookupDC(hdc);
     if (!dc) return FALSE;
     Painter p(dc);
-    if (!p.ok()) return TRUE;
+    if (!p.Ok()) return TRUE;
     Box box = SurfaceBox(dc, l, t, r, b);
     if (box.l == box.r || box.t == box.b) return TRUE;
     Pen pen = ResolvePen(p);
@@ -409,7 +409,7 @@ BOOL WINAPI RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
     DcObject* dc = LookupDC(hdc);
     if (!dc) return FALSE;
     Painter p(dc);
-    if (!p.ok()) return TRUE;
+    if (!p.Ok()) return TRUE;
     Box box = SurfaceBox(dc, l, t, r, b);
     if (box.l == box.r || box.t == box.b) return TRUE;
     DrawRounded(p, box, std::llabs(int64_t(w)), std::llabs(int64_t(h)));
@@ -420,7 +420,7 @@ BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
     DcObject* dc = LookupDC(hdc);
     if (!dc) return FALSE;
     Painter p(dc);
-    if (!p.ok()) return TRUE;
+    if (!p.Ok()) return TRUE;
     Box box = SurfaceBox(dc, l, t, r, b);
     if (box.l == box.r || box.t == box.b) return TRUE;
     DrawRounded(p, box, box.r - box.l, box.b - box.t);

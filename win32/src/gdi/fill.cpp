@@ -51,7 +51,7 @@ void FillBox(Painter& p, Box b, const BrushObject& brush, int rop) {
 
 void SolidBox(Painter& p, Box b, COLORREF c) {
     if (!p.ClipToBox(b.l, b.t, b.r, b.b)) return;
-    uint32_t px = TargetPixel(p.target(), c);
+    uint32_t px = TargetPixel(p.PaintTarget(), c);
     for (int64_t y = b.t; y < b.b; ++y) p.Span(y, b.l, b.r, px, R2_COPYPEN);
 }
 
@@ -197,7 +197,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     // Any other pattern/destination operation: a solid brush colour (or black without a brush).
     uint32_t pat = 0;
     if (brush && brush->style != BS_NULL)
-        pat = TargetPixel(p.target(), brush->dcBrush ? dc->st.dcBrushColor : brush->color);
+        pat = TargetPixel(p.PaintTarget(), brush->dcBrush ? dc->st.dcBrushColor : brush->color);
     for (int64_t yy = y0; yy < y1; ++yy)
         p.ForEachPiece(yy, x0, x1, [&](uint32_t* row, int a, int b) {
             for (int xx = a; xx < b; ++xx) row[xx] = Rop3(rop, pat, 0, row[xx] & 0xFFFFFF);

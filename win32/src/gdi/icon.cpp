@@ -265,7 +265,7 @@ BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON h, int cx, int cy, UINT, HBR
     int64_t X = SurfaceX(dc, x), Y = SurfaceY(dc, y);
     int64_t x0 = X, y0 = Y, x1 = X + cx, y1 = Y + cy;
     if (!p.ClipToBox(x0, y0, x1, y1)) return TRUE;
-    const Target& t = p.target();
+    const Target& t = p.PaintTarget();
     int w = icon->width, hh = icon->height;
     bool mono = icon->color.empty();
     const uint32_t* image = mono ? icon->mask.data() + size_t(w) * hh : icon->color.data();

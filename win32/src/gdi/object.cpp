@@ -28,7 +28,7 @@ struct Table {
     std::vector<uint32_t> free;
 };
 
-Table& table() {
+Table& TheTable() {
     static Table* t = new Table;  // never destroyed: static destructors may still delete objects
     return *t;
 }
@@ -55,7 +55,7 @@ Slot* Find(Table& t, HGDIOBJ h) {
 
 HGDIOBJ Insert(std::unique_ptr<Object> obj) {
     if (!obj) return nullptr;
-    Table& t = table();
+    Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     uint32_t index;
     if (!t.free.empty()) {
@@ -72,7 +72,7 @@ HGDIOBJ Insert(std::unique_ptr<Object> obj) {
 }
 
 Object* Lookup(HGDIOBJ h) {
-    Table& t = table();
+    Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     Slot* s = Find(t, h);
     return s ? s->obj.get() : nullptr;
@@ -81,7 +81,7 @@ Object* Lookup(HGDIOBJ h) {
 bool Erase(HGDIOBJ h) {
     std::unique_ptr<Object> dead;
     {
-        Table& t = table();
+        Table& t = TheTable();
         std::lock_guard lock(t.mutex);
         Slot* s = Find(t, h);
         if (!s) return false;
@@ -96,7 +96,7 @@ bool Erase(HGDIOBJ h) {
 }
 
 size_t LiveCount(Kind k) {
-    Table& t = table();
+    Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     size_t n = 0;
     for (const Slot& s : t.slots)

@@ -30,9 +30,9 @@ uint32_t TargetPixel(const Target& t, COLORREF color);
 class Painter {
 public:
     explicit Painter(DcObject* dc);
-    bool ok() const { return ok_; }
-    const Target& target() const { return t_; }
-    DcObject* dc() const { return dc_; }
+    bool Ok() const { return ok_; }
+    const Target& PaintTarget() const { return t_; }
+    DcObject* Dc() const { return dc_; }
 
     // The clip prologue: cuts [x0, x1) x [y0, y1) to the clip box; false when nothing is left.
     bool ClipToBox(int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const;

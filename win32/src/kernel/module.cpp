@@ -25,7 +25,7 @@ struct LoadedModule {
 };
 
 std::mutex g_mutex;
-std::map<HMODULE, LoadedModule>& loaded() {
+std::map<HMODULE, LoadedModule>& Loaded() {
     static auto* m = new std::map<HMODULE, LoadedModule>;
     return *m;
 }
@@ -40,7 +40,7 @@ struct ObjectInfo {
 
 // Every loaded ELF object with its load base (the address dladdr reports as dli_fbase).
 template <class F>
-void forEachObject(F f) {
+void ForEachObject(F f) {
     struct Ctx {
         F* f;
     } ctx{&f};
@@ -64,30 +64,30 @@ void forEachObject(F f) {
 
 // The executable's path, or "" when the system cannot give it whole (a path deeper than the
 // system's limit): a cut path would name another file.
-std::string exePath() {
+std::string ExePath() {
     char buf[PATH_MAX + 1];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
     if (n <= 0 || size_t(n) >= sizeof buf) return {};
     return std::string(buf, size_t(n));
 }
 
-std::string realPath(const std::string& p) {
+std::string RealPath(const std::string& p) {
     char buf[PATH_MAX];
     if (realpath(p.c_str(), buf)) return buf;
     return p;
 }
 
-std::string baseName(const std::string& p) {
+std::string BaseName(const std::string& p) {
     size_t slash = p.rfind('/');
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-std::string windowsDirectory() {
+std::string WindowsDirectory() {
     static std::string dir = [] {
         Dl_info info{};
         std::string lib;
         if (dladdr(reinterpret_cast<void*>(&w32::res::PlatformModule), &info) && info.dli_fname)
-            lib = realPath(info.dli_fname);
+            lib = RealPath(info.dli_fname);
         size_t slash = lib.rfind('/');
         std::string folder = slash == std::string::npos ? std::string(".") : lib.substr(0, slash);
         return folder + "/windows";
@@ -95,16 +95,16 @@ std::string windowsDirectory() {
     return dir;
 }
 
-std::string winhlp32Path() {
-    return windowsDirectory() + "/winhlp32.exe";
+std::string Winhlp32Path() {
+    return WindowsDirectory() + "/winhlp32.exe";
 }
 
-bool namesWinhlp32(LPCSTR name) {
+bool NamesWinhlp32(LPCSTR name) {
     if (strcasecmp(name, "winhlp32.exe") == 0 || strcasecmp(name, "winhlp32") == 0) return true;
-    return strcasecmp(name, winhlp32Path().c_str()) == 0;
+    return strcasecmp(name, Winhlp32Path().c_str()) == 0;
 }
 
-HMODULE baseOfHandle(void* handle) {
+HMODULE BaseOfHandle(void* handle) {
     struct link_map* lm = nullptr;
     if (dlinfo(handle, RTLD_DI_LINKMAP, &lm) != 0 || !lm) return nullptr;
     Dl_info info{};
@@ -112,7 +112,7 @@ HMODULE baseOfHandle(void* handle) {
     return static_cast<HMODULE>(info.dli_fbase);
 }
 
-UINT copyOut(const std::string& s, LPSTR buf, UINT size) {
+UINT CopyOut(const std::string& s, LPSTR buf, UINT size) {
     if (!buf || size <= s.size()) return UINT(s.size() + 1);
     std::memcpy(buf, s.c_str(), s.size() + 1);
     return UINT(s.size());
@@ -131,22 +131,22 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
         static HMODULE exe = [] {
             HMODULE h = nullptr;
             void* self = dlopen(nullptr, RTLD_NOW);
-            if (self) h = baseOfHandle(self);
+            if (self) h = BaseOfHandle(self);
             return h;
         }();
         return exe;
     }
-    if (namesWinhlp32(lpModuleName)) {
+    if (NamesWinhlp32(lpModuleName)) {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (loaded().count(w32::res::Winhlp32Module())) return w32::res::Winhlp32Module();
+        if (Loaded().count(w32::res::Winhlp32Module())) return w32::res::Winhlp32Module();
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    std::string want = baseName(lpModuleName);
-    std::string exe = exePath();
+    std::string want = BaseName(lpModuleName);
+    std::string exe = ExePath();
     HMODULE found = nullptr;
-    forEachObject([&](const ObjectInfo& o) {
-        std::string name = baseName(o.path.empty() ? exe : o.path);
+    ForEachObject([&](const ObjectInfo& o) {
+        std::string name = BaseName(o.path.empty() ? exe : o.path);
         if (strcasecmp(name.c_str(), want.c_str()) == 0 ||
             strcasecmp(name.c_str(), (want + ".so").c_str()) == 0 ||
             strcasecmp(name.c_str(), ("lib" + want + ".so").c_str()) == 0) {
@@ -162,13 +162,13 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
     std::string path;
     if (!hModule || hModule == GetModuleHandleA(nullptr)) {
-        path = exePath();
+        path = ExePath();
     } else if (hModule == w32::res::Winhlp32Module()) {
-        path = winhlp32Path();
+        path = Winhlp32Path();
     } else {
-        forEachObject([&](const ObjectInfo& o) {
+        ForEachObject([&](const ObjectInfo& o) {
             if (o.base != hModule) return false;
-            path = o.path.empty() ? exePath() : realPath(o.path);
+            path = o.path.empty() ? ExePath() : RealPath(o.path);
             return true;
         });
     }
@@ -197,9 +197,9 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (namesWinhlp32(lpLibFileName)) {
+    if (NamesWinhlp32(lpLibFileName)) {
         std::lock_guard<std::mutex> lock(g_mutex);
-        loaded()[w32::res::Winhlp32Module()].refs++;
+        Loaded()[w32::res::Winhlp32Module()].refs++;
         return w32::res::Winhlp32Module();
     }
     void* handle = dlopen(lpLibFileName, RTLD_NOW | RTLD_LOCAL);
@@ -207,14 +207,14 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    HMODULE base = baseOfHandle(handle);
+    HMODULE base = BaseOfHandle(handle);
     if (!base) {
         dlclose(handle);
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(g_mutex);
-    auto& m = loaded()[base];
+    auto& m = Loaded()[base];
     if (m.handle)
         dlclose(handle);  // dlopen counted it already; keep one handle per module
     else
@@ -225,14 +225,14 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = loaded().find(hLibModule);
-    if (it == loaded().end()) {
+    auto it = Loaded().find(hLibModule);
+    if (it == Loaded().end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     if (--it->second.refs == 0) {
         if (it->second.handle) dlclose(it->second.handle);
-        loaded().erase(it);
+        Loaded().erase(it);
     }
     return TRUE;
 }
@@ -247,15 +247,15 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     bool temporary = false;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        auto it = loaded().find(hModule);
-        if (it != loaded().end()) handle = it->second.handle;
+        auto it = Loaded().find(hModule);
+        if (it != Loaded().end()) handle = it->second.handle;
     }
     if (!handle) {
         if (!hModule || hModule == GetModuleHandleA(nullptr)) {
             handle = dlopen(nullptr, RTLD_NOW);
         } else {
             std::string path;
-            forEachObject([&](const ObjectInfo& o) {
+            ForEachObject([&](const ObjectInfo& o) {
                 if (o.base != hModule) return false;
                 path = o.path;
                 return true;
@@ -278,9 +278,9 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) {
-    return copyOut(windowsDirectory(), lpBuffer, uSize);
+    return CopyOut(WindowsDirectory(), lpBuffer, uSize);
 }
 
 UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) {
-    return copyOut(windowsDirectory() + "/system32", lpBuffer, uSize);
+    return CopyOut(WindowsDirectory() + "/system32", lpBuffer, uSize);
 }

@@ -11,13 +11,13 @@
 
 namespace {
 
-bool knownCodePage(UINT cp) {
+bool KnownCodePage(UINT cp) {
     return cp == CP_ACP || cp == CP_OEMCP || cp == CP_THREAD_ACP || cp == CP_UTF8;
 }
 
 // Length in bytes of the UTF-8 sequence that starts at p (1 for a stray or invalid byte), never
 // past the terminating NUL.
-size_t sequenceLength(const unsigned char* p) {
+size_t SequenceLength(const unsigned char* p) {
     unsigned c = p[0];
     size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
     for (size_t i = 1; i < n; ++i)
@@ -25,7 +25,7 @@ size_t sequenceLength(const unsigned char* p) {
     return n;
 }
 
-char lowerAscii(char c) {
+char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
 }
 
@@ -37,7 +37,7 @@ UINT WINAPI GetACP() {
 
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar) {
-    if (!knownCodePage(CodePage) || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 ||
+    if (!KnownCodePage(CodePage) || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 ||
         cchWideChar < 0 || (cchWideChar > 0 && !lpWideCharStr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -69,7 +69,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                                LPBOOL lpUsedDefaultChar) {
     const DWORD kErrInvalidChars = 0x80;
-    if (!knownCodePage(CodePage) || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 ||
+    if (!KnownCodePage(CodePage) || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 ||
         cbMultiByte < 0 || (cbMultiByte > 0 && !lpMultiByteStr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -149,8 +149,8 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
     for (;; ++a, ++b) {
-        auto ca = static_cast<unsigned char>(lowerAscii(*a));
-        auto cb = static_cast<unsigned char>(lowerAscii(*b));
+        auto ca = static_cast<unsigned char>(LowerAscii(*a));
+        auto cb = static_cast<unsigned char>(LowerAscii(*b));
         if (ca != cb) return ca < cb ? -1 : 1;
         if (!ca) return 0;
     }
@@ -159,7 +159,7 @@ int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
 LPSTR WINAPI CharNextA(LPCSTR p) {
     if (!p) return nullptr;
     if (!*p) return const_cast<LPSTR>(p);
-    return const_cast<LPSTR>(p + sequenceLength(reinterpret_cast<const unsigned char*>(p)));
+    return const_cast<LPSTR>(p + SequenceLength(reinterpret_cast<const unsigned char*>(p)));
 }
 
 LPSTR WINAPI CharPrevA(LPCSTR start, LPCSTR cur) {
@@ -171,7 +171,7 @@ LPSTR WINAPI CharPrevA(LPCSTR start, LPCSTR cur) {
         ++steps;
     }
     // Only step over the whole sequence when the lead byte really starts one that ends at `cur`.
-    if (p + sequenceLength(reinterpret_cast<const unsigned char*>(p)) != cur) p = cur - 1;
+    if (p + SequenceLength(reinterpret_cast<const unsigned char*>(p)) != cur) p = cur - 1;
     return const_cast<LPSTR>(p);
 }
 
@@ -188,10 +188,10 @@ LPSTR WINAPI CharUpperA(LPSTR s) {
 
 LPSTR WINAPI CharLowerA(LPSTR s) {
     if (IS_INTRESOURCE(s)) {
-        auto c = lowerAscii(char(reinterpret_cast<uintptr_t>(s)));
+        auto c = LowerAscii(char(reinterpret_cast<uintptr_t>(s)));
         return reinterpret_cast<LPSTR>(uintptr_t(static_cast<unsigned char>(c)));
     }
-    for (char* p = s; *p; ++p) *p = lowerAscii(*p);
+    for (char* p = s; *p; ++p) *p = LowerAscii(*p);
     return s;
 }
 

@@ -21,7 +21,7 @@ namespace {
 using w32::res::Entry;
 
 template <class T>
-T load(const BYTE* p) {
+T Load(const BYTE* p) {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
@@ -39,14 +39,14 @@ struct Image {
 
 // Decodes a BITMAPINFOHEADER DIB of `size` bytes. For icons and cursors the header height is twice
 // the image height and an AND mask follows the colour rows.
-bool decodeDib(const BYTE* p, size_t size, bool withMask, Image& out) {
+bool DecodeDib(const BYTE* p, size_t size, bool withMask, Image& out) {
     if (size < 40) return false;
-    DWORD hdr = load<DWORD>(p);
-    LONG w = load<LONG>(p + 4);
-    LONG h = load<LONG>(p + 8);
-    WORD bpp = load<WORD>(p + 14);
-    DWORD compression = load<DWORD>(p + 16);
-    DWORD clrUsed = load<DWORD>(p + 32);
+    DWORD hdr = Load<DWORD>(p);
+    LONG w = Load<LONG>(p + 4);
+    LONG h = Load<LONG>(p + 8);
+    WORD bpp = Load<WORD>(p + 14);
+    DWORD compression = Load<DWORD>(p + 16);
+    DWORD clrUsed = Load<DWORD>(p + 32);
     if (hdr < 40 || hdr > size) return false;
     if (w <= 0 || w > 4096 || h == 0 || h < -8192 || h > 8192) return false;
     if (compression != 0 && !(compression == 3 && (bpp == 16 || bpp == 32))) return false;
@@ -96,7 +96,7 @@ bool decodeDib(const BYTE* p, size_t size, bool withMask, Image& out) {
                 const BYTE* q = row + x * 3;
                 px = (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
             } else {
-                px = load<uint32_t>(row + x * 4);
+                px = Load<uint32_t>(row + x * 4);
             }
             dst[x] = px;
         }
@@ -122,7 +122,7 @@ bool decodeDib(const BYTE* p, size_t size, bool withMask, Image& out) {
 }
 
 // A 32-bit bottom-up DIB section holding `px` (top-down rows).
-HBITMAP makeColorBitmap(int w, int h, const std::vector<uint32_t>& px) {
+HBITMAP MakeColorBitmap(int w, int h, const std::vector<uint32_t>& px) {
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = w;
@@ -142,7 +142,7 @@ HBITMAP makeColorBitmap(int w, int h, const std::vector<uint32_t>& px) {
 }
 
 // A monochrome bitmap from rows of bools (1 = set bit); rows padded to 16 bits as CreateBitmap wants.
-HBITMAP makeMaskBitmap(int w, int h, const std::vector<std::vector<uint8_t>*>& planes) {
+HBITMAP MakeMaskBitmap(int w, int h, const std::vector<std::vector<uint8_t>*>& planes) {
     size_t stride = ((size_t(w) + 15) / 16) * 2;
     int total = h * int(planes.size());
     std::vector<BYTE> bits(stride * total, 0);
@@ -156,7 +156,7 @@ HBITMAP makeMaskBitmap(int w, int h, const std::vector<std::vector<uint8_t>*>& p
     return CreateBitmap(w, total, 1, 1, bits.data());
 }
 
-HICON makeIconFromImage(Image& img, bool icon, int hotX, int hotY) {
+HICON MakeIconFromImage(Image& img, bool icon, int hotX, int hotY) {
     ICONINFO ii{};
     ii.fIcon = icon ? TRUE : FALSE;
     ii.xHotspot = DWORD(hotX);
@@ -166,10 +166,10 @@ HICON makeIconFromImage(Image& img, bool icon, int hotX, int hotY) {
         // A monochrome cursor: one mask bitmap of twice the height, AND plane above XOR plane.
         std::vector<uint8_t> xorPlane(img.pixels.size());
         for (size_t i = 0; i < img.pixels.size(); ++i) xorPlane[i] = (img.pixels[i] & 0xFFFFFF) ? 1 : 0;
-        mask = makeMaskBitmap(img.width, img.height, {&img.andMask, &xorPlane});
+        mask = MakeMaskBitmap(img.width, img.height, {&img.andMask, &xorPlane});
     } else {
-        mask = makeMaskBitmap(img.width, img.height, {&img.andMask});
-        color = makeColorBitmap(img.width, img.height, img.pixels);
+        mask = MakeMaskBitmap(img.width, img.height, {&img.andMask});
+        color = MakeColorBitmap(img.width, img.height, img.pixels);
         if (!color) {
             if (mask) DeleteObject(mask);
             return nullptr;
@@ -187,19 +187,19 @@ HICON makeIconFromImage(Image& img, bool icon, int hotX, int hotY) {
     return h;
 }
 
-int systemSize(int index, int fallback) {
+int SystemSize(int index, int fallback) {
     int v = GetSystemMetrics(index);
     return v > 0 ? v : fallback;
 }
 
 // Picks the directory entry closest to the wanted size, then with the most colours; returns the
 // image id or -1.
-int pickFromGroup(const Entry* group, bool cursor, int cx, int cy) {
+int PickFromGroup(const Entry* group, bool cursor, int cx, int cy) {
     const BYTE* p = group->data;
     size_t size = group->size;
     if (size < 6) return -1;
-    WORD type = load<WORD>(p + 2);
-    WORD count = load<WORD>(p + 4);
+    WORD type = Load<WORD>(p + 2);
+    WORD count = Load<WORD>(p + 4);
     if (type != (cursor ? 2 : 1)) return -1;
     if (size_t(count) * 14 > size - 6) return -1;
     int best = -1;
@@ -208,15 +208,15 @@ int pickFromGroup(const Entry* group, bool cursor, int cx, int cy) {
         const BYTE* d = p + 6 + size_t(i) * 14;
         int w, h, bits;
         if (cursor) {
-            w = load<WORD>(d);
-            h = load<WORD>(d + 2) / 2;
-            bits = load<WORD>(d + 6);
+            w = Load<WORD>(d);
+            h = Load<WORD>(d + 2) / 2;
+            bits = Load<WORD>(d + 6);
         } else {
             w = d[0] ? d[0] : 256;
             h = d[1] ? d[1] : 256;
-            bits = load<WORD>(d + 6);
+            bits = Load<WORD>(d + 6);
         }
-        WORD id = load<WORD>(d + 12);
+        WORD id = Load<WORD>(d + 12);
         long score = (std::abs(w - cx) + std::abs(h - cy)) * 1000L - bits;
         if (best < 0 || score < bestScore) {
             best = id;
@@ -227,13 +227,13 @@ int pickFromGroup(const Entry* group, bool cursor, int cx, int cy) {
 }
 
 // The size of the first image a group lists (the resource's "actual" size).
-bool firstImageSize(HMODULE module, LPCSTR name, bool cursor, int& cx, int& cy) {
+bool FirstImageSize(HMODULE module, LPCSTR name, bool cursor, int& cx, int& cy) {
     const Entry* group = w32::res::Find(module, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, name);
-    if (!group || group->size < 6 + 14 || load<WORD>(group->data + 4) == 0) return false;
+    if (!group || group->size < 6 + 14 || Load<WORD>(group->data + 4) == 0) return false;
     const BYTE* d = group->data + 6;
     if (cursor) {
-        cx = load<WORD>(d);
-        cy = load<WORD>(d + 2) / 2;
+        cx = Load<WORD>(d);
+        cy = Load<WORD>(d + 2) / 2;
     } else {
         cx = d[0] ? d[0] : 256;
         cy = d[1] ? d[1] : 256;
@@ -251,13 +251,13 @@ struct CacheKey {
 };
 
 std::mutex g_cacheMutex;
-std::map<CacheKey, HANDLE>& cache() {
+std::map<CacheKey, HANDLE>& Cache() {
     static auto* m = new std::map<CacheKey, HANDLE>;
     return *m;
 }
 
 // Loads an icon or cursor from a module: the group resource `name`, the best image for cx x cy.
-HANDLE loadIconOrCursor(HMODULE module, LPCSTR name, bool cursor, int cx, int cy, bool shared) {
+HANDLE LoadIconOrCursor(HMODULE module, LPCSTR name, bool cursor, int cx, int cy, bool shared) {
     const Entry* group = w32::res::Find(module, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, name);
     if (!group) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -266,10 +266,10 @@ HANDLE loadIconOrCursor(HMODULE module, LPCSTR name, bool cursor, int cx, int cy
     CacheKey key{module, group, cx, cy};
     if (shared) {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
-        auto it = cache().find(key);
-        if (it != cache().end()) return it->second;
+        auto it = Cache().find(key);
+        if (it != Cache().end()) return it->second;
     }
-    int id = pickFromGroup(group, cursor, cx, cy);
+    int id = PickFromGroup(group, cursor, cx, cy);
     if (id < 0) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
@@ -284,8 +284,8 @@ HANDLE loadIconOrCursor(HMODULE module, LPCSTR name, bool cursor, int cx, int cy
     int hotX = 0, hotY = 0;
     if (cursor) {
         if (size < 4) return nullptr;
-        hotX = load<WORD>(p);
-        hotY = load<WORD>(p + 2);
+        hotX = Load<WORD>(p);
+        hotY = Load<WORD>(p + 2);
         p += 4;
         size -= 4;
     }
@@ -294,40 +294,40 @@ HANDLE loadIconOrCursor(HMODULE module, LPCSTR name, bool cursor, int cx, int cy
         return nullptr;
     }
     Image img;
-    if (!decodeDib(p, size, true, img)) {
+    if (!DecodeDib(p, size, true, img)) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    HANDLE h = makeIconFromImage(img, !cursor, hotX, hotY);
+    HANDLE h = MakeIconFromImage(img, !cursor, hotX, hotY);
     if (h && shared) {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
-        cache()[key] = h;
+        Cache()[key] = h;
     }
     return h;
 }
 
-HBITMAP loadBitmap(HMODULE module, LPCSTR name) {
+HBITMAP LoadBitmapResource(HMODULE module, LPCSTR name) {
     const Entry* e = w32::res::Find(module, RT_BITMAP, name);
     if (!e) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     Image img;
-    if (!decodeDib(e->data, e->size, false, img)) {
+    if (!DecodeDib(e->data, e->size, false, img)) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
     for (auto& px : img.pixels) px &= 0x00FFFFFF;
-    return makeColorBitmap(img.width, img.height, img.pixels);
+    return MakeColorBitmap(img.width, img.height, img.pixels);
 }
 
-bool isStandardIcon(LPCSTR name) {
+bool IsStandardIcon(LPCSTR name) {
     if (!IS_INTRESOURCE(name)) return false;
     auto id = reinterpret_cast<uintptr_t>(name);
     return id >= 32512 && id <= 32517;
 }
 
-HCURSOR standardCursor(LPCSTR name) {
+HCURSOR StandardCursor(LPCSTR name) {
     using w32::StdCursor;
     if (!IS_INTRESOURCE(name)) return nullptr;
     StdCursor shape;
@@ -380,15 +380,15 @@ HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    int cx = systemSize(SM_CXICON, 32), cy = systemSize(SM_CYICON, 32);
+    int cx = SystemSize(SM_CXICON, 32), cy = SystemSize(SM_CYICON, 32);
     if (!hInstance) {
-        if (!isStandardIcon(lpIconName)) {
+        if (!IsStandardIcon(lpIconName)) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return nullptr;
         }
         hInstance = w32::res::PlatformModule();
     }
-    return static_cast<HICON>(loadIconOrCursor(hInstance, lpIconName, false, cx, cy, true));
+    return static_cast<HICON>(LoadIconOrCursor(hInstance, lpIconName, false, cx, cy, true));
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
@@ -397,12 +397,12 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
         return nullptr;
     }
     if (!hInstance) {
-        HCURSOR c = standardCursor(lpCursorName);
+        HCURSOR c = StandardCursor(lpCursorName);
         if (!c) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return c;
     }
-    int cx = systemSize(SM_CXCURSOR, 32), cy = systemSize(SM_CYCURSOR, 32);
-    return static_cast<HCURSOR>(loadIconOrCursor(hInstance, lpCursorName, true, cx, cy, true));
+    int cx = SystemSize(SM_CXCURSOR, 32), cy = SystemSize(SM_CYCURSOR, 32);
+    return static_cast<HCURSOR>(LoadIconOrCursor(hInstance, lpCursorName, true, cx, cy, true));
 }
 
 HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
@@ -410,7 +410,7 @@ HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return loadBitmap(hInstance, lpBitmapName);
+    return LoadBitmapResource(hInstance, lpBitmapName);
 }
 
 HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
@@ -425,28 +425,28 @@ HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy
                 SetLastError(ERROR_INVALID_PARAMETER);
                 return nullptr;
             }
-            return loadBitmap(hInst, name);
+            return LoadBitmapResource(hInst, name);
         case IMAGE_ICON:
         case IMAGE_CURSOR: {
             bool cursor = type == IMAGE_CURSOR;
             if (!hInst) {
-                if (cursor) return standardCursor(name);
-                if (!isStandardIcon(name)) return nullptr;
+                if (cursor) return StandardCursor(name);
+                if (!IsStandardIcon(name)) return nullptr;
                 hInst = w32::res::PlatformModule();
                 shared = true;
             }
-            int defX = systemSize(cursor ? SM_CXCURSOR : SM_CXICON, 32);
-            int defY = systemSize(cursor ? SM_CYCURSOR : SM_CYICON, 32);
+            int defX = SystemSize(cursor ? SM_CXCURSOR : SM_CXICON, 32);
+            int defY = SystemSize(cursor ? SM_CYCURSOR : SM_CYICON, 32);
             if ((cx == 0 || cy == 0) && !(fuLoad & LR_DEFAULTSIZE)) {
                 int w, h;
-                if (firstImageSize(hInst, name, cursor, w, h)) {
+                if (FirstImageSize(hInst, name, cursor, w, h)) {
                     defX = w;
                     defY = h;
                 }
             }
             if (cx == 0) cx = defX;
             if (cy == 0) cy = defY;
-            return loadIconOrCursor(hInst, name, cursor, cx, cy, shared);
+            return LoadIconOrCursor(hInst, name, cursor, cx, cy, shared);
         }
         default:
             SetLastError(ERROR_INVALID_PARAMETER);

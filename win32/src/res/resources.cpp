@@ -21,28 +21,28 @@ struct Registry {
     std::list<Entry> entries;
 };
 
-Registry& registry() {
+Registry& TheRegistry() {
     static Registry* r = new Registry;  // outlives every static destructor that may still look up
     return *r;
 }
 
 template <class T>
-T load(const BYTE* p) {
+T Load(const BYTE* p) {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-size_t align4(size_t n) {
+size_t Align4(size_t n) {
     return (n + 3) & ~size_t(3);
 }
 
-char16_t upper(char16_t c) {
+char16_t Upper(char16_t c) {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
 }
 
-std::u16string upperString(std::u16string s) {
-    for (auto& c : s) c = upper(c);
+std::u16string UpperString(std::u16string s) {
+    for (auto& c : s) c = Upper(c);
     return s;
 }
 
@@ -53,7 +53,7 @@ struct Key {
     std::u16string name;
 };
 
-bool makeKey(LPCSTR s, Key& k) {
+bool MakeKey(LPCSTR s, Key& k) {
     if (!s) return false;
     if (IS_INTRESOURCE(s)) {
         k.isId = true;
@@ -74,11 +74,11 @@ bool makeKey(LPCSTR s, Key& k) {
         return true;
     }
     k.isId = false;
-    k.name = upperString(Utf8ToUtf16(s, std::strlen(s)));
+    k.name = UpperString(Utf8ToUtf16(s, std::strlen(s)));
     return true;
 }
 
-bool matches(bool isId, WORD id, const std::u16string& name, const Key& k) {
+bool Matches(bool isId, WORD id, const std::u16string& name, const Key& k) {
     return isId == k.isId && (isId ? id == k.id : name == k.name);
 }
 
@@ -162,18 +162,18 @@ std::u16string Utf8ToUtf16(const char* s, size_t n) {
 bool ReadSzOrOrd(const BYTE*& p, const BYTE* end, SzOrOrd& out) {
     out = SzOrOrd{};
     if (end - p < 2) return false;
-    WORD first = load<WORD>(p);
+    WORD first = Load<WORD>(p);
     if (first == 0xFFFF) {
         if (end - p < 4) return false;
         out.isOrd = true;
-        out.ord = load<WORD>(p + 2);
+        out.ord = Load<WORD>(p + 2);
         p += 4;
         return true;
     }
     const BYTE* q = p;
     for (;;) {
         if (end - q < 2) return false;
-        char16_t c = load<char16_t>(q);
+        char16_t c = Load<char16_t>(q);
         q += 2;
         if (!c) break;
         out.str += c;
@@ -185,8 +185,8 @@ bool ReadSzOrOrd(const BYTE*& p, const BYTE* end, SzOrOrd& out) {
 bool RegisterImage(HMODULE module, const unsigned char* data, size_t size) {
     if (!data || size < 32) return false;
     // The leading empty entry: data size 0, header size 32, type and name ordinal 0.
-    if (load<DWORD>(data) != 0 || load<DWORD>(data + 4) != 32 || load<WORD>(data + 8) != 0xFFFF ||
-        load<WORD>(data + 10) != 0 || load<WORD>(data + 12) != 0xFFFF || load<WORD>(data + 14) != 0)
+    if (Load<DWORD>(data) != 0 || Load<DWORD>(data + 4) != 32 || Load<WORD>(data + 8) != 0xFFFF ||
+        Load<WORD>(data + 10) != 0 || Load<WORD>(data + 12) != 0xFFFF || Load<WORD>(data + 14) != 0)
         return false;
     std::list<Entry> parsed;
     size_t off = 32;
@@ -198,48 +198,48 @@ bool RegisterImage(HMODULE module, const unsigned char* data, size_t size) {
             break;
         }
         const BYTE* h = data + off;
-        DWORD dataSize = load<DWORD>(h);
-        DWORD headerSize = load<DWORD>(h + 4);
+        DWORD dataSize = Load<DWORD>(h);
+        DWORD headerSize = Load<DWORD>(h + 4);
         if (headerSize < 8 + 4 + 4 + 16 || headerSize > size - off || (headerSize & 3)) return false;
         if (dataSize > size - off - headerSize) return false;
         const BYTE* p = h + 8;
         const BYTE* hend = h + headerSize;
         SzOrOrd type, name;
         if (!ReadSzOrOrd(p, hend, type) || !ReadSzOrOrd(p, hend, name)) return false;
-        p = h + align4(size_t(p - h));
+        p = h + Align4(size_t(p - h));
         if (hend - p < 16) return false;
         Entry e;
         e.module = module;
         e.typeIsId = type.isOrd;
         e.typeId = type.ord;
-        e.typeName = upperString(type.str);
+        e.typeName = UpperString(type.str);
         e.nameIsId = name.isOrd;
         e.nameId = name.ord;
-        e.nameName = upperString(name.str);
-        e.language = load<WORD>(p + 6);
+        e.nameName = UpperString(name.str);
+        e.language = Load<WORD>(p + 6);
         e.data = h + headerSize;
         e.size = dataSize;
         // Empty entries (the marker repeated between concatenated images) carry nothing.
         if (!(e.typeIsId && e.typeId == 0)) parsed.push_back(std::move(e));
-        size_t next = off + headerSize + align4(dataSize);
+        size_t next = off + headerSize + Align4(dataSize);
         if (next <= off) return false;
         off = next;
     }
-    auto& r = registry();
+    auto& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.entries.splice(r.entries.end(), parsed);
     return true;
 }
 
 void UnregisterModule(HMODULE module) {
-    auto& r = registry();
+    auto& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.entries.remove_if([&](const Entry& e) { return e.module == module; });
 }
 
 const Entry* Find(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
     Key t, n;
-    if (!makeKey(type, t) || !makeKey(name, n)) return nullptr;
+    if (!MakeKey(type, t) || !MakeKey(name, n)) return nullptr;
     if (module && module == Winhlp32Module()) {
         // The help module carries only cursors: its group cursor 106 and the images it names.
         bool groupCursor = t.isId && t.id == 12 && n.isId && n.id == 106;
@@ -247,12 +247,12 @@ const Entry* Find(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
         if (!groupCursor && !cursorImage) return nullptr;
         module = PlatformModule();
     }
-    auto& r = registry();
+    auto& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     const Entry* any = nullptr;
     for (const Entry& e : r.entries) {
         if (e.module != module) continue;
-        if (!matches(e.typeIsId, e.typeId, e.typeName, t) || !matches(e.nameIsId, e.nameId, e.nameName, n))
+        if (!Matches(e.typeIsId, e.typeId, e.typeName, t) || !Matches(e.nameIsId, e.nameId, e.nameName, n))
             continue;
         if (language == 0xFFFF || e.language == language) return &e;
         if (!any) any = &e;
@@ -262,7 +262,7 @@ const Entry* Find(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
 
 const Entry* FindByAddress(const void* p) {
     auto* b = static_cast<const BYTE*>(p);
-    auto& r = registry();
+    auto& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (const Entry& e : r.entries)
         if (b >= e.data && b < e.data + e.size) return &e;
@@ -270,7 +270,7 @@ const Entry* FindByAddress(const void* p) {
 }
 
 bool IsEntry(const void* p) {
-    auto& r = registry();
+    auto& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (const Entry& e : r.entries)
         if (&e == p) return true;
@@ -297,7 +297,7 @@ extern "C" void W32RegisterResources(const void* module, const unsigned char* da
     w32::res::RegisterImage(static_cast<HMODULE>(info.dli_fbase), data, size);
 }
 
-static HMODULE resolveModule(HMODULE h) {
+static HMODULE ResolveModule(HMODULE h) {
     return h ? h : GetModuleHandleA(nullptr);
 }
 
@@ -306,7 +306,7 @@ HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const Entry* e = w32::res::Find(resolveModule(hModule), lpType, lpName, wLanguage);
+    const Entry* e = w32::res::Find(ResolveModule(hModule), lpType, lpName, wLanguage);
     if (!e) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
@@ -347,7 +347,7 @@ BOOL WINAPI FreeResource(HGLOBAL) {
 int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
     if (!lpBuffer || cchBufferMax <= 0) return 0;
     lpBuffer[0] = 0;
-    const Entry* e = w32::res::Find(resolveModule(hInstance), RT_STRING, MAKEINTRESOURCEA((uID >> 4) + 1));
+    const Entry* e = w32::res::Find(ResolveModule(hInstance), RT_STRING, MAKEINTRESOURCEA((uID >> 4) + 1));
     if (!e) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;

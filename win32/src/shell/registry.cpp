@@ -25,21 +25,21 @@ struct Key {
 };
 
 std::mutex g_mutex;
-std::set<Key*>& openKeys() {
+std::set<Key*>& OpenKeys() {
     static auto* s = new std::set<Key*>;
     return *s;
 }
 
-std::string env(const char* name, const char* fallback) {
+std::string Env(const char* name, const char* fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::string(v) : std::string(fallback);
 }
 
-std::string homeDir() {
-    return env("HOME", "");
+std::string HomeDir() {
+    return Env("HOME", "");
 }
 
-std::vector<std::string> splitList(const std::string& s, char sep) {
+std::vector<std::string> SplitList(const std::string& s, char sep) {
     std::vector<std::string> out;
     std::string cur;
     std::istringstream in(s);
@@ -50,7 +50,7 @@ std::vector<std::string> splitList(const std::string& s, char sep) {
 
 // The value of key `name` in section `section` of a desktop-style INI file, with the string escapes
 // (\s \n \t \r \\) resolved; empty when missing.
-std::string readEntry(const std::string& file, const std::string& section, const std::string& name) {
+std::string ReadEntry(const std::string& file, const std::string& section, const std::string& name) {
     std::ifstream in(file);
     std::string line;
     bool inSection = false;
@@ -91,7 +91,7 @@ struct ExecArg {
 
 // Splits an Exec value into arguments: blanks separate, double quotes group, and inside quotes a
 // backslash escapes the next character.
-std::vector<ExecArg> splitExec(const std::string& exec) {
+std::vector<ExecArg> SplitExec(const std::string& exec) {
     std::vector<ExecArg> out;
     ExecArg cur;
     bool have = false, quoted = false;
@@ -122,7 +122,7 @@ std::vector<ExecArg> splitExec(const std::string& exec) {
 
 // One argument as the command-line splitter reads it back unchanged: quoted only when it has to be,
 // with the backslashes before a quote doubled.
-std::string quoteArgument(const std::string& a) {
+std::string QuoteArgument(const std::string& a) {
     if (!a.empty() && a.find_first_of(" \t\n\v\"") == std::string::npos) return a;
     std::string out = "\"";
     size_t slashes = 0;
@@ -143,10 +143,10 @@ std::string quoteArgument(const std::string& a) {
 // "%1" (added at the end when the entry has none), the others are dropped. An entry with such a
 // field code inside a quoted argument gives none: the Desktop Entry rules forbid it, and an
 // address put there would land inside another program's text (a shell's `-c "... %u"` above all).
-std::string commandFromExec(const std::string& exec) {
+std::string CommandFromExec(const std::string& exec) {
     std::string line;
     bool placed = false;
-    for (const ExecArg& arg : splitExec(exec)) {
+    for (const ExecArg& arg : SplitExec(exec)) {
         std::string a;
         bool isTarget = false;
         const std::string& t = arg.text;
@@ -170,7 +170,7 @@ std::string commandFromExec(const std::string& exec) {
         }
         if (!isTarget && a.empty()) continue;  // a dropped field code
         if (!line.empty()) line += ' ';
-        line += isTarget ? std::string("\"%1\"") : quoteArgument(a);
+        line += isTarget ? std::string("\"%1\"") : QuoteArgument(a);
     }
     if (line.empty()) return {};
     if (!placed) line += " \"%1\"";
@@ -178,14 +178,14 @@ std::string commandFromExec(const std::string& exec) {
 }
 
 // The default web browser's command line, or "" when the desktop names none that is installed.
-std::string browserCommand() {
-    std::string home = homeDir();
-    std::string configHome = env("XDG_CONFIG_HOME", (home + "/.config").c_str());
-    std::string dataHome = env("XDG_DATA_HOME", (home + "/.local/share").c_str());
-    std::vector<std::string> dataDirs = splitList(env("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), ':');
+std::string BrowserCommand() {
+    std::string home = HomeDir();
+    std::string configHome = Env("XDG_CONFIG_HOME", (home + "/.config").c_str());
+    std::string dataHome = Env("XDG_DATA_HOME", (home + "/.local/share").c_str());
+    std::vector<std::string> dataDirs = SplitList(Env("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), ':');
 
     std::vector<std::string> lists = {configHome + "/mimeapps.list"};
-    for (const std::string& d : splitList(env("XDG_CONFIG_DIRS", "/etc/xdg"), ':'))
+    for (const std::string& d : SplitList(Env("XDG_CONFIG_DIRS", "/etc/xdg"), ':'))
         lists.push_back(d + "/mimeapps.list");
     lists.push_back(dataHome + "/applications/mimeapps.list");
     for (const std::string& d : dataDirs) lists.push_back(d + "/applications/mimeapps.list");
@@ -196,12 +196,12 @@ std::string browserCommand() {
 
     for (const char* type : {"x-scheme-handler/http", "text/html"}) {
         for (const std::string& list : lists) {
-            for (const std::string& id : splitList(readEntry(list, "Default Applications", type), ';')) {
+            for (const std::string& id : SplitList(ReadEntry(list, "Default Applications", type), ';')) {
                 if (id.find('/') != std::string::npos) continue;  // an id never names a path
                 for (const std::string& dir : appDirs) {
-                    std::string exec = readEntry(dir + "/" + id, "Desktop Entry", "Exec");
+                    std::string exec = ReadEntry(dir + "/" + id, "Desktop Entry", "Exec");
                     if (exec.empty()) continue;
-                    std::string cmd = commandFromExec(exec);
+                    std::string cmd = CommandFromExec(exec);
                     if (!cmd.empty()) return cmd;
                 }
             }
@@ -210,14 +210,14 @@ std::string browserCommand() {
     return {};
 }
 
-std::string lower(std::string s) {
+std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
 }
 
 // Whether the key exists, and its default value.
-bool lookUp(const std::string& path, std::string* value) {
+bool LookUp(const std::string& path, std::string* value) {
     if (path.empty()) {
         *value = "";
         return true;
@@ -231,7 +231,7 @@ bool lookUp(const std::string& path, std::string* value) {
     bool known = false;
     for (const char* k : kHandlerKeys) known = known || path == k;
     if (!known) return false;
-    std::string cmd = browserCommand();
+    std::string cmd = BrowserCommand();
     if (cmd.empty()) return false;
     if (path == ".htm" || path == ".html")
         *value = "htmlfile";
@@ -243,20 +243,20 @@ bool lookUp(const std::string& path, std::string* value) {
 }
 
 // The path of hKey, or false when hKey is no open key.
-bool pathOf(HKEY hKey, std::string* path) {
+bool PathOf(HKEY hKey, std::string* path) {
     if (hKey == HKEY_CLASSES_ROOT) {
         *path = "";
         return true;
     }
     std::lock_guard<std::mutex> lock(g_mutex);
     Key* k = reinterpret_cast<Key*>(hKey);
-    if (!openKeys().count(k)) return false;
+    if (!OpenKeys().count(k)) return false;
     *path = k->path;
     return true;
 }
 
-std::string join(const std::string& base, LPCSTR sub) {
-    std::string s = sub ? lower(sub) : std::string();
+std::string Join(const std::string& base, LPCSTR sub) {
+    std::string s = sub ? Lower(sub) : std::string();
     while (!s.empty() && s.back() == '\\') s.pop_back();
     if (s.empty()) return base;
     return base.empty() ? s : base + "\\" + s;
@@ -268,20 +268,20 @@ LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKEY phkRe
     if (!phkResult) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
     std::string base, value;
-    if (!pathOf(hKey, &base)) return ERROR_INVALID_HANDLE;
-    std::string path = join(base, lpSubKey);
-    if (!lookUp(path, &value)) return ERROR_FILE_NOT_FOUND;
+    if (!PathOf(hKey, &base)) return ERROR_INVALID_HANDLE;
+    std::string path = Join(base, lpSubKey);
+    if (!LookUp(path, &value)) return ERROR_FILE_NOT_FOUND;
     auto* k = new Key{path};
     std::lock_guard<std::mutex> lock(g_mutex);
-    openKeys().insert(k);
+    OpenKeys().insert(k);
     *phkResult = reinterpret_cast<HKEY>(k);
     return ERROR_SUCCESS;
 }
 
 LONG WINAPI RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, PLONG lpcbData) {
     std::string base, value;
-    if (!pathOf(hKey, &base)) return ERROR_INVALID_HANDLE;
-    if (!lookUp(join(base, lpSubKey), &value)) return ERROR_FILE_NOT_FOUND;
+    if (!PathOf(hKey, &base)) return ERROR_INVALID_HANDLE;
+    if (!LookUp(Join(base, lpSubKey), &value)) return ERROR_FILE_NOT_FOUND;
     LONG need = LONG(value.size() + 1);
     if (!lpData) {
         if (lpcbData) *lpcbData = need;
@@ -299,7 +299,7 @@ LONG WINAPI RegCloseKey(HKEY hKey) {
     if (hKey == HKEY_CLASSES_ROOT) return ERROR_SUCCESS;
     std::lock_guard<std::mutex> lock(g_mutex);
     Key* k = reinterpret_cast<Key*>(hKey);
-    if (!openKeys().erase(k)) return ERROR_INVALID_HANDLE;
+    if (!OpenKeys().erase(k)) return ERROR_INVALID_HANDLE;
     delete k;
     return ERROR_SUCCESS;
 }

@@ -468,7 +468,7 @@ Wnd* g_focusArriving = nullptr;
 
 // Takes the focus away (WM_KILLFOCUS naming no window) when it lies outside the top-level `top`,
 // unless SetFocus is moving it into `top` anyway.
-void dropForeignFocus(Wnd* top) {
+void DropForeignFocus(Wnd* top) {
     Wnd* f = S().focus;
     if (!f || (top && TopLevelOf(f) == top)) return;
     if (top && g_focusArriving && TopLevelOf(g_focusArriving) == top) return;
@@ -497,7 +497,7 @@ void ActivateWindow(Wnd* w, int how, bool fromBackend) {
     // With nothing activated the focus leaves now. Otherwise it stays where it is until the new
     // active window takes it while handling WM_ACTIVATE, so that WM_KILLFOCUS names the window
     // receiving it and WM_SETFOCUS the one that lost it.
-    if (!w) dropForeignFocus(nullptr);
+    if (!w) DropForeignFocus(nullptr);
     if (S().active != w) return;  // a handler activated something else meanwhile
     if (!w) {
         if (S().appActive) {
@@ -529,7 +529,7 @@ void ActivateWindow(Wnd* w, int how, bool fromBackend) {
     if (w->destroyed || S().active != w) return;
     Send(w, WM_ACTIVATE, MAKEWPARAM(how, (w->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(oldH));
     // A focus the activated window did not take does not stay in an inactive window.
-    if (S().active == w && !w->destroyed) dropForeignFocus(w);
+    if (S().active == w && !w->destroyed) DropForeignFocus(w);
     if (!fromBackend && !w->destroyed && w->native && w->Visible())
         GetBackend().Activate(reinterpret_cast<uintptr_t>(w->handle));
 }

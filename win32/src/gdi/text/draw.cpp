@@ -125,7 +125,7 @@ struct RunStyle {
 // Paints one run whose cell starts at logical (x, top), cut to `clip` when given.
 void PaintRun(DcObject* dc, const Realized& font, const std::vector<LaidChar>& chars, int64_t width,
               int64_t x, int64_t top, const Box* clip, COLORREF color, const RunStyle& style) {
-    const Metrics& m = font.metrics();
+    const Metrics& m = font.GetMetrics();
     int64_t baseline = top + m.ascent;
     // Ink bounds: the cell, widened by glyphs that reach past it.
     Box ink{x, top, x + width, top + m.height};
@@ -218,7 +218,7 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
 
     int64_t width = 0;
     std::vector<LaidChar> chars = LayRun(*font, lpString, c, lpDx, width);
-    const Metrics& m = font->metrics();
+    const Metrics& m = font->GetMetrics();
     UINT align = dc->st.textAlign;
     int64_t rx = x, ry = y;
     if (align & TA_UPDATECP) rx = dc->st.pos.x, ry = dc->st.pos.y;
@@ -254,8 +254,8 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
         FillBox(dc, cell, dc->st.bkColor);
     }
     RunStyle style;
-    style.underlineAll = font->underline();
-    style.strikeAll = font->strikeOut();
+    style.underlineAll = font->Underline();
+    style.strikeAll = font->StrikeOut();
     PaintRun(dc, *font, chars, width, left, top, clip, dc->st.textColor, style);
 
     if (align & TA_UPDATECP) {
@@ -308,7 +308,7 @@ int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT lprc, UINT f
 
     TextLayout layout = LayoutText(*font, lpchText ? lpchText : "", n, format, boxWidth, tabChars);
     if (lpdtp) lpdtp->uiLengthDrawn = UINT(layout.bytesUsed);
-    const Metrics& m = font->metrics();
+    const Metrics& m = font->GetMetrics();
     int64_t lineHeight = m.height;
     int64_t total = lineHeight * int64_t(layout.lines.size());
 
@@ -327,8 +327,8 @@ int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT lprc, UINT f
 
     const Box* clip = (format & DT_NOCLIP) ? nullptr : &rc;
     RunStyle style;
-    style.underlineAll = font->underline();
-    style.strikeAll = font->strikeOut();
+    style.underlineAll = font->Underline();
+    style.strikeAll = font->StrikeOut();
     style.glyphs = !(format & DT_PREFIXONLY);
     Box drawable;
     bool canDraw = DrawableBox(dc, drawable);
@@ -368,7 +368,7 @@ BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
         return FALSE;
     }
     psizl->cx = c > 0 ? MeasureUtf8(*font, lpString, size_t(c)) : 0;
-    psizl->cy = font->metrics().height;
+    psizl->cy = font->GetMetrics().height;
     return TRUE;
 }
 
@@ -400,7 +400,7 @@ BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int
     }
     if (lpnFit) *lpnFit = fit;
     lpSize->cx = LONG(std::min<int64_t>(x, INT_MAX));
-    lpSize->cy = font->metrics().height;
+    lpSize->cy = font->GetMetrics().height;
     return TRUE;
 }
 
@@ -412,7 +412,7 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    *lptm = font->textMetrics();
+    *lptm = font->TextMetrics();
     return TRUE;
 }
 
@@ -420,7 +420,7 @@ int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
     DcObject* dc;
     std::shared_ptr<const Realized> font;
     if (!Prepare(hdc, dc, font)) return 0;
-    const std::string& name = font->faceName();
+    const std::string& name = font->FaceName();
     if (!lpName) return int(name.size() + 1);
     if (c <= 0) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -258,9 +258,9 @@ public:
                         // Bitmap fonts have one size; only the first pass can take them.
                         if (pass != 0 || xpx != px) continue;
                         auto pcf = PcfFont::Open(f.path);
-                        if (!pcf || pcf->pixelSize() != px) continue;
+                        if (!pcf || pcf->PixelSize() != px) continue;
                         found = std::make_shared<SizedFace>();
-                        found->family = pcf->family();
+                        found->family = pcf->Family();
                         found->strike = true;
                         found->pcf = std::move(pcf);
                         break;
@@ -540,11 +540,11 @@ public:
         return *it->second;
     }
 
-    const Metrics& metrics() const { return m_; }
-    int pixelSize() const { return px_; }
-    bool bold() const { return bold_; }
-    bool italic() const { return italic_; }
-    std::string primaryFamily() {
+    const Metrics& GetMetrics() const { return m_; }
+    int PixelSize() const { return px_; }
+    bool Bold() const { return bold_; }
+    bool Italic() const { return italic_; }
+    std::string PrimaryFamily() {
         std::lock_guard lock(TheEngine().mutex);
         for (size_t i = 0; i < chain_.size(); ++i)
             if (const SizedFace* f = Face(i)) return f->family;
@@ -684,8 +684,8 @@ Realized::Realized(std::shared_ptr<GlyphSet> set, const LOGFONTA& lf)
     : set_(std::move(set)), underline_(lf.lfUnderline != 0), strikeOut_(lf.lfStrikeOut != 0) {
     char name[LF_FACESIZE + 1] = {};
     std::memcpy(name, lf.lfFaceName, LF_FACESIZE);
-    faceName_ = name[0] ? std::string(name) : set_->primaryFamily();
-    const Metrics& m = set_->metrics();
+    faceName_ = name[0] ? std::string(name) : set_->PrimaryFamily();
+    const Metrics& m = set_->GetMetrics();
     tm_.tmHeight = m.height;
     tm_.tmAscent = m.ascent;
     tm_.tmDescent = m.descent;
@@ -713,17 +713,17 @@ Realized::Realized(std::shared_ptr<GlyphSet> set, const LOGFONTA& lf)
 const Glyph& Realized::GetGlyph(char32_t cp) const {
     return set_->Get(cp);
 }
-const Metrics& Realized::metrics() const {
-    return set_->metrics();
+const Metrics& Realized::GetMetrics() const {
+    return set_->GetMetrics();
 }
-std::string Realized::primaryFamily() const {
-    return set_->primaryFamily();
+std::string Realized::PrimaryFamily() const {
+    return set_->PrimaryFamily();
 }
 std::string Realized::FamilyFor(char32_t cp) const {
     return set_->FamilyOf(set_->Get(cp));
 }
-int Realized::pixelSize() const {
-    return set_->pixelSize();
+int Realized::PixelSize() const {
+    return set_->PixelSize();
 }
 
 std::shared_ptr<const Realized> Realize(const LOGFONTA& lf) {

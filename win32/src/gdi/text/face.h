@@ -53,17 +53,17 @@ public:
     // have no width). The reference stays valid for the life of this object.
     const Glyph& GetGlyph(char32_t cp) const;
     int Advance(char32_t cp) const { return GetGlyph(cp).advance; }
-    const Metrics& metrics() const;
-    const TEXTMETRICA& textMetrics() const { return tm_; }
-    bool underline() const { return underline_; }
-    bool strikeOut() const { return strikeOut_; }
+    const Metrics& GetMetrics() const;
+    const TEXTMETRICA& TextMetrics() const { return tm_; }
+    bool Underline() const { return underline_; }
+    bool StrikeOut() const { return strikeOut_; }
     // The requested face name, or the realised family when none was requested.
-    const std::string& faceName() const { return faceName_; }
+    const std::string& FaceName() const { return faceName_; }
     // The family that supplies most glyphs (for diagnostics and tests).
-    std::string primaryFamily() const;
+    std::string PrimaryFamily() const;
     // The family that draws a code point; empty when no face has it (it shows as a box).
     std::string FamilyFor(char32_t cp) const;
-    int pixelSize() const;
+    int PixelSize() const;
 
 private:
     std::shared_ptr<GlyphSet> set_;

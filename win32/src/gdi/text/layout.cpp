@@ -98,7 +98,7 @@ public:
         // A stop past the range of a coordinate is as good as none; kept there, a line of tabs
         // cannot reach the end of 64 bits.
         tabWidth_ = std::min<int64_t>(
-            int64_t(std::max(1, tabChars)) * std::max(1, font.metrics().aveCharWidth), INT_MAX);
+            int64_t(std::max(1, tabChars)) * std::max(1, font.GetMetrics().aveCharWidth), INT_MAX);
     }
 
     int64_t Advance(char32_t cp, int64_t x) const {

@@ -20,8 +20,8 @@ public:
     PcfFont(const PcfFont&) = delete;
     PcfFont& operator=(const PcfFont&) = delete;
 
-    const std::string& family() const { return family_; }
-    int pixelSize() const { return pixelSize_; }
+    const std::string& Family() const { return family_; }
+    int PixelSize() const { return pixelSize_; }
     // The glyph of a code point: advance, placement and 1 bpp mask (`source` untouched). False
     // when the font has none.
     bool Load(char32_t cp, Glyph& g) const;
