@@ -1,13 +1,13 @@
 // The dialog manager: dialog templates become a "#32770" window with its controls.
 //
 // A template (DLGTEMPLATE or DLGTEMPLATEEX) is first parsed completely and bounds-checked into a
-// DialogTemplate; only a template that parsed cleanly creates any window. Creation then follows the
-// documented order: the dialog window (hidden), its font (DS_SETFONT) and base units, WM_SETFONT to
-// the dialog, the controls in template order (each gets WM_SETFONT; items whose class is a class id
-// go through the ActiveX factory with their dialog init data), WM_INITDIALOG with the first tab
-// stop, and finally showing the dialog when the template says WS_VISIBLE. DefDlgProcA calls the
-// dialog procedure kept at DWLP_DLGPROC and supplies the default dialog behaviour; modal dialogs run
-// a nested message loop (RunModal) until EndDialog.
+// DialogTemplate (dlg/template.cpp); only a template that parsed cleanly creates any window. Creation then
+// follows the documented order: the dialog window (hidden), its font (DS_SETFONT) and base units, WM_SETFONT
+// to the dialog, the controls in template order (each gets WM_SETFONT; items whose class is a class id go
+// through the ActiveX factory with their dialog init data), WM_INITDIALOG with the first tab stop, and
+// finally showing the dialog when the template says WS_VISIBLE. DefDlgProcA calls the dialog procedure kept
+// at DWLP_DLGPROC and supplies the default dialog behaviour; modal dialogs run a nested message loop
+// (RunModal) until EndDialog.
 #include "dlg/dialog_internal.h"
 
 #include <cstring>
@@ -20,13 +20,6 @@
 
 namespace w32::dlg {
 namespace {
-
-template <class T>
-T Load(const BYTE* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 W32ACTIVEXFACTORY g_activeXFactory = nullptr;
 const char kEmptyControlClass[] = "W32EmptyControl";
@@ -52,138 +45,7 @@ struct ClassRegistrar {
     }
 } g_classRegistrar;
 
-size_t AlignUp(size_t off) {
-    return (off + 3) & ~size_t(3);
-}
-
-// Reads a DWORD-aligned item header position: offset relative to the template start.
-bool ReadItem(const BYTE* base, size_t size, size_t& off, bool ex, ItemTemplate& it) {
-    off = AlignUp(off);
-    const size_t fixed = ex ? 24 : 18;
-    if (off > size || size - off < fixed) return false;
-    const BYTE* p = base + off;
-    if (ex) {
-        it.helpId = Load<DWORD>(p);
-        it.exStyle = Load<DWORD>(p + 4);
-        it.style = Load<DWORD>(p + 8);
-        it.x = Load<short>(p + 12);
-        it.y = Load<short>(p + 14);
-        it.cx = Load<short>(p + 16);
-        it.cy = Load<short>(p + 18);
-        it.id = Load<DWORD>(p + 20);
-    } else {
-        it.style = Load<DWORD>(p);
-        it.exStyle = Load<DWORD>(p + 4);
-        it.x = Load<short>(p + 8);
-        it.y = Load<short>(p + 10);
-        it.cx = Load<short>(p + 12);
-        it.cy = Load<short>(p + 14);
-        it.id = Load<WORD>(p + 16);
-    }
-    const BYTE* q = p + fixed;
-    const BYTE* end = base + size;
-    if (!res::ReadSzOrOrd(q, end, it.cls) || !res::ReadSzOrOrd(q, end, it.text)) return false;
-    if (end - q < 2) return false;
-    WORD extra = Load<WORD>(q);
-    size_t skip;
-    if (ex) {
-        skip = 2 + size_t(extra);
-    } else {
-        // The count of a classic item includes its own word.
-        skip = extra >= 2 ? size_t(extra) : 2;
-    }
-    if (size_t(end - q) < skip) return false;
-    it.creationData = extra ? q : nullptr;
-    off = size_t(q - base) + skip;
-    return true;
-}
-
 }  // namespace
-
-bool ParseTemplate(const BYTE* data, size_t size, DialogTemplate& t) {
-    t = DialogTemplate{};
-    if (!data || size < 18) return false;
-    const BYTE* end = data + size;
-    const BYTE* p = data;
-    WORD count;
-    if (Load<WORD>(data) == 1 && Load<WORD>(data + 2) == 0xFFFF) {
-        if (size < 26) return false;
-        t.extended = true;
-        t.exStyle = Load<DWORD>(data + 8);
-        t.style = Load<DWORD>(data + 12);
-        count = Load<WORD>(data + 16);
-        t.x = Load<short>(data + 18);
-        t.y = Load<short>(data + 20);
-        t.cx = Load<short>(data + 22);
-        t.cy = Load<short>(data + 24);
-        p = data + 26;
-    } else {
-        t.style = Load<DWORD>(data);
-        t.exStyle = Load<DWORD>(data + 4);
-        count = Load<WORD>(data + 8);
-        t.x = Load<short>(data + 10);
-        t.y = Load<short>(data + 12);
-        t.cx = Load<short>(data + 14);
-        t.cy = Load<short>(data + 16);
-        p = data + 18;
-    }
-    res::SzOrOrd title;
-    if (!res::ReadSzOrOrd(p, end, t.menu) || !res::ReadSzOrOrd(p, end, t.cls) ||
-        !res::ReadSzOrOrd(p, end, title))
-        return false;
-    if (title.isOrd) return false;
-    t.title = title.str;
-    if (t.style & DS_SETFONT) {
-        t.hasFont = true;
-        if (end - p < 2) return false;
-        t.pointSize = Load<WORD>(p);
-        p += 2;
-        if (t.extended) {
-            if (end - p < 4) return false;
-            t.weight = Load<WORD>(p);
-            t.italic = p[2];
-            t.charset = p[3];
-            p += 4;
-        }
-        res::SzOrOrd face;
-        if (!res::ReadSzOrOrd(p, end, face) || face.isOrd) return false;
-        t.face = face.str;
-    }
-    // Every item needs at least its fixed part: a count the data cannot hold is refused up front.
-    size_t off = size_t(p - data);
-    if (size_t(count) * (t.extended ? 24 : 18) > size) return false;
-    t.items.reserve(count);
-    for (WORD i = 0; i < count; ++i) {
-        ItemTemplate it;
-        if (!ReadItem(data, size, off, t.extended, it)) return false;
-        t.items.push_back(std::move(it));
-    }
-    return true;
-}
-
-bool ParseInitData(const BYTE* data, size_t size, std::vector<InitRecord>& out) {
-    out.clear();
-    size_t off = 0;
-    for (;;) {
-        if (size - off < 2) return off == size;  // a list may end without its terminator at the end
-        InitRecord r;
-        r.id = Load<WORD>(data + off);
-        if (r.id == 0) return true;
-        if (size - off < 8) {
-            out.clear();
-            return false;
-        }
-        r.message = Load<WORD>(data + off + 2);
-        r.size = Load<DWORD>(data + off + 4);
-        if (r.size > size - off - 8) {
-            out.clear();
-            return false;
-        }
-        r.data = data + off + 8;
-        out.push_back(r);
-        off += 8 + r.size;
-    }
-}
 
 DialogState* FindState(HWND hDlg) {
     auto it = States().find(hDlg);
