@@ -167,14 +167,7 @@ int CString::Compare(LPCTSTR psz) const {
 }
 
 int CString::CompareNoCase(LPCTSTR psz) const {
-    const unsigned char* a = (const unsigned char*)m_str.c_str();
-    const unsigned char* b = (const unsigned char*)(psz ? psz : "");
-    for (;; ++a, ++b) {
-        int ca = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
-        int cb = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
-        if (ca != cb) return ca < cb ? -1 : 1;
-        if (!ca) return 0;
-    }
+    return ::lstrcmpiA(m_str.c_str(), psz ? psz : "");
 }
 
 CString CString::Mid(int nFirst) const {

@@ -1,6 +1,5 @@
 #include "ctl/ctl_common.h"
-
-#include <strings.h>
+#include "base/ascii.h"
 
 namespace w32::ctl {
 
@@ -28,7 +27,7 @@ DWORD Style(HWND hwnd) {
 bool IsClass(HWND hwnd, const char* name) {
     char cls[64] = {};
     if (GetClassNameA(hwnd, cls, sizeof(cls)) <= 0) return false;
-    return strcasecmp(cls, name) == 0;
+    return w32::AsciiEqualNoCase(cls, name);
 }
 
 void NotifyParent(HWND hwnd, UINT code) {

@@ -6,6 +6,7 @@
 // menu and the parent notifications. A change made by the user or by EM_REPLACESEL/WM_SETTEXT
 // is announced as EN_UPDATE (before the repaint), EN_HSCROLL when the view scrolled, then
 // EN_CHANGE (after the repaint).
+#include "base/ascii.h"
 #include "ctl/ctl_common.h"
 #include "ctl/edit_model.h"
 
@@ -490,8 +491,8 @@ void Char(HWND hwnd, EditState* st, WPARAM wp) {
     }
     if (style & (ES_UPPERCASE | ES_LOWERCASE))
         for (char& ch : out) {
-            if ((style & ES_UPPERCASE) && ch >= 'a' && ch <= 'z') ch = (char)(ch - 'a' + 'A');
-            if ((style & ES_LOWERCASE) && ch >= 'A' && ch <= 'Z') ch = (char)(ch - 'A' + 'a');
+            if (style & ES_UPPERCASE) ch = w32::AsciiUpper(ch);
+            if (style & ES_LOWERCASE) ch = w32::AsciiLower(ch);
         }
     UserReplace(hwnd, st, out, true);
 }

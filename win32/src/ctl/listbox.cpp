@@ -5,10 +5,10 @@
 // while the items do not all fit: the bar appears and disappears by recalculating the frame
 // (SWP_FRAMECHANGED), so the client area always excludes it. The bar is the control's own: arrows
 // repeat on a timer, the page area pages, the thumb drags and the wheel scrolls.
+#include "base/ascii.h"
 #include "ctl/ctl_common.h"
 
 #include <string.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <string>
@@ -154,11 +154,6 @@ int ItemFromPoint(HWND hwnd, ListState* st, int y) {
     return st->top + row;
 }
 
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-    size_t n = strlen(prefix);
-    return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
-}
-
 // LB_FINDSTRING(EXACT): searches from the item after `start` round to `start` itself.
 int Find(ListState* st, int start, const char* text, bool exact) {
     int n = Count(st);
@@ -167,14 +162,14 @@ int Find(ListState* st, int start, const char* text, bool exact) {
     for (int i = 1; i <= n; ++i) {
         int idx = (start + i) % n;
         const std::string& s = st->items[idx].text;
-        if (exact ? strcasecmp(s.c_str(), text) == 0 : StartsWithNoCase(s, text)) return idx;
+        if (exact ? w32::AsciiEqualNoCase(s, text) : w32::AsciiStartsWithNoCase(s, text)) return idx;
     }
     return LB_ERR;
 }
 
 int SortedPosition(ListState* st, const char* text) {
     auto it = std::upper_bound(st->items.begin(), st->items.end(), text, [](const char* t, const Item& item) {
-        return strcasecmp(t, item.text.c_str()) < 0;
+        return w32::AsciiCompareNoCase(t, item.text) < 0;
     });
     return (int)(it - st->items.begin());
 }

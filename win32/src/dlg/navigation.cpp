@@ -5,6 +5,7 @@
 // place in the order. Each control says what keys it wants through WM_GETDLGCODE; the dialog
 // manager handles the rest: Tab and Shift+Tab, the arrows within a group (WS_GROUP starts one),
 // Enter (the focused push button, the default id, or IDOK), Esc (IDCANCEL) and mnemonics.
+#include "base/ascii.h"
 #include "dlg/dialog_internal.h"
 
 #include <cctype>
@@ -63,14 +64,14 @@ int MnemonicOf(const char* text) {
             continue;
         }
         auto c = static_cast<unsigned char>(p[1]);
-        return c < 0x80 ? std::tolower(c) : 0;
+        return c < 0x80 ? AsciiLower(int(c)) : 0;
     }
     return 0;
 }
 
 // Finds the control whose mnemonic is `ch` (after the focus, wrapping) and acts on it.
 bool ActivateMnemonic(HWND hDlg, int ch) {
-    ch = std::tolower(ch);
+    ch = AsciiLower(ch);
     if (!ch) return false;
     std::vector<HWND> all;
     Collect(hDlg, all);
@@ -125,7 +126,7 @@ HWND CheckedRadioOfGroup(HWND hDlg, HWND target) {
 }
 
 int CharOfKey(WPARAM vk) {
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::tolower(int(vk));
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return AsciiLower(int(vk));
     return 0;
 }
 

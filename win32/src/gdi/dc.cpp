@@ -2,6 +2,7 @@
 // plus the stock objects and the object-wide calls (DeleteObject, GetObjectA, counts).
 #include "gdi/dc.h"
 
+#include "base/ascii.h"
 #include "gdi/objects.h"
 #include "gdi/raster.h"
 #include "gdi/surface_dc.h"
@@ -333,7 +334,7 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
 }
 
 HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const void*) {
-    auto is = [](LPCSTR s) { return s && strcasecmp(s, "DISPLAY") == 0; };
+    auto is = [](LPCSTR s) { return s && w32::AsciiEqualNoCase(s, "DISPLAY"); };
     if (!is(driver) && !(driver == nullptr && is(device))) return nullptr;
     w32::GetBackend();  // the display DC reads the screen: make sure there is one
     return NewDC(DcTarget::Display);

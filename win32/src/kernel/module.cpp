@@ -3,11 +3,11 @@
 // LoadLibraryA opens ELF objects with dlopen and counts references; GetModuleHandleA and
 // GetModuleFileNameA walk the objects the dynamic linker has loaded. One module has no file: the
 // platform's "winhlp32.exe" in the platform's Windows directory, which only carries resources.
+#include "base/ascii.h"
 #include "res/resources.h"
 
 #include <dlfcn.h>
 #include <link.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <climits>
@@ -100,8 +100,8 @@ std::string Winhlp32Path() {
 }
 
 bool NamesWinhlp32(LPCSTR name) {
-    if (strcasecmp(name, "winhlp32.exe") == 0 || strcasecmp(name, "winhlp32") == 0) return true;
-    return strcasecmp(name, Winhlp32Path().c_str()) == 0;
+    if (w32::AsciiEqualNoCase(name, "winhlp32.exe") || w32::AsciiEqualNoCase(name, "winhlp32")) return true;
+    return w32::AsciiEqualNoCase(name, Winhlp32Path());
 }
 
 HMODULE BaseOfHandle(void* handle) {
@@ -147,9 +147,8 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
     HMODULE found = nullptr;
     ForEachObject([&](const ObjectInfo& o) {
         std::string name = BaseName(o.path.empty() ? exe : o.path);
-        if (strcasecmp(name.c_str(), want.c_str()) == 0 ||
-            strcasecmp(name.c_str(), (want + ".so").c_str()) == 0 ||
-            strcasecmp(name.c_str(), ("lib" + want + ".so").c_str()) == 0) {
+        if (w32::AsciiEqualNoCase(name, want) || w32::AsciiEqualNoCase(name, want + ".so") ||
+            w32::AsciiEqualNoCase(name, "lib" + want + ".so")) {
             found = o.base;
             return true;
         }

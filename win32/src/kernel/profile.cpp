@@ -13,6 +13,7 @@
 // that cannot be read, reads as if it were missing.
 #include <windows.h>
 
+#include "base/ascii.h"
 #include "kernel/profile_internal.h"
 
 #include <algorithm>
@@ -52,17 +53,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
-        if (x != y) return false;
-    }
-    return true;
 }
 
 enum class Kind { Blank, Comment, Section, Key };
@@ -131,7 +121,7 @@ SectionSpan FindSection(std::string_view text, std::string_view section) {
     SectionSpan span;
     ForLines(text, 0, [&](const Line& line) {
         if (!span.found) {
-            if (line.kind == Kind::Section && EqualNoCase(line.name, section)) {
+            if (line.kind == Kind::Section && w32::AsciiEqualNoCase(line.name, section)) {
                 span.found = true;
                 span.header = line;
                 span.lastFilled = span.end = line.end;
@@ -151,7 +141,7 @@ bool FindKey(std::string_view text, const SectionSpan& span, std::string_view ke
     bool found = false;
     if (!span.found) return false;
     ForLines(text.substr(0, span.end), span.header.end, [&](const Line& line) {
-        if (line.kind == Kind::Key && EqualNoCase(line.name, key)) {
+        if (line.kind == Kind::Key && w32::AsciiEqualNoCase(line.name, key)) {
             out = line;
             found = true;
         }

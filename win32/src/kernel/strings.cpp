@@ -1,5 +1,6 @@
 // Code-page conversion and the narrow string helpers. The ANSI code page of this platform is UTF-8,
 // so the multibyte helpers walk UTF-8 sequences as characters.
+#include "base/ascii.h"
 #include "res/resources.h"
 
 #include <sys/syscall.h>
@@ -23,10 +24,6 @@ size_t SequenceLength(const unsigned char* p) {
     for (size_t i = 1; i < n; ++i)
         if ((p[i] & 0xC0) != 0x80) return 1;
     return n;
-}
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
 }
 
 }  // namespace
@@ -148,12 +145,7 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
 
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
-    for (;; ++a, ++b) {
-        auto ca = static_cast<unsigned char>(LowerAscii(*a));
-        auto cb = static_cast<unsigned char>(LowerAscii(*b));
-        if (ca != cb) return ca < cb ? -1 : 1;
-        if (!ca) return 0;
-    }
+    return w32::AsciiCompareNoCase(a, b);
 }
 
 LPSTR WINAPI CharNextA(LPCSTR p) {
@@ -177,21 +169,19 @@ LPSTR WINAPI CharPrevA(LPCSTR start, LPCSTR cur) {
 
 LPSTR WINAPI CharUpperA(LPSTR s) {
     if (IS_INTRESOURCE(s)) {
-        auto c = char(reinterpret_cast<uintptr_t>(s));
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
+        auto c = w32::AsciiUpper(char(reinterpret_cast<uintptr_t>(s)));
         return reinterpret_cast<LPSTR>(uintptr_t(static_cast<unsigned char>(c)));
     }
-    for (char* p = s; *p; ++p)
-        if (*p >= 'a' && *p <= 'z') *p = char(*p - 32);
+    for (char* p = s; *p; ++p) *p = w32::AsciiUpper(*p);
     return s;
 }
 
 LPSTR WINAPI CharLowerA(LPSTR s) {
     if (IS_INTRESOURCE(s)) {
-        auto c = LowerAscii(char(reinterpret_cast<uintptr_t>(s)));
+        auto c = w32::AsciiLower(char(reinterpret_cast<uintptr_t>(s)));
         return reinterpret_cast<LPSTR>(uintptr_t(static_cast<unsigned char>(c)));
     }
-    for (char* p = s; *p; ++p) *p = LowerAscii(*p);
+    for (char* p = s; *p; ++p) *p = w32::AsciiLower(*p);
     return s;
 }
 

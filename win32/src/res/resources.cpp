@@ -6,6 +6,7 @@
 // their module registers them; every offset is checked against the image's end, and an image with
 // any bad entry is refused as a whole, so later lookups only touch memory that was validated.
 #include "res/resources.h"
+#include "base/ascii.h"
 
 #include <dlfcn.h>
 
@@ -37,15 +38,6 @@ size_t Align4(size_t n) {
     return (n + 3) & ~size_t(3);
 }
 
-char16_t Upper(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
-std::u16string UpperString(std::u16string s) {
-    for (auto& c : s) c = Upper(c);
-    return s;
-}
-
 // A type or name as the caller gives it.
 struct Key {
     bool isId = true;
@@ -74,7 +66,7 @@ bool MakeKey(LPCSTR s, Key& k) {
         return true;
     }
     k.isId = false;
-    k.name = UpperString(Utf8ToUtf16(s, std::strlen(s)));
+    k.name = w32::AsciiUpper(Utf8ToUtf16(s, std::strlen(s)));
     return true;
 }
 
@@ -212,10 +204,10 @@ bool RegisterImage(HMODULE module, const unsigned char* data, size_t size) {
         e.module = module;
         e.typeIsId = type.isOrd;
         e.typeId = type.ord;
-        e.typeName = UpperString(type.str);
+        e.typeName = w32::AsciiUpper(type.str);
         e.nameIsId = name.isOrd;
         e.nameId = name.ord;
-        e.nameName = UpperString(name.str);
+        e.nameName = w32::AsciiUpper(name.str);
         e.language = Load<WORD>(p + 6);
         e.data = h + headerSize;
         e.size = dataSize;

@@ -5,9 +5,9 @@
 // desktop entry for http, else for text/html) and turns that entry's Exec line into a command line
 // of this platform, with "%1" standing for the address. So the view follows the desktop's choice
 // without a cache to go stale, and a key handle only remembers its path.
-#include <windows.h>
+#include "base/ascii.h"
 
-#include <strings.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -210,12 +210,6 @@ std::string BrowserCommand() {
     return {};
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
 // Whether the key exists, and its default value.
 bool LookUp(const std::string& path, std::string* value) {
     if (path.empty()) {
@@ -256,7 +250,7 @@ bool PathOf(HKEY hKey, std::string* path) {
 }
 
 std::string Join(const std::string& base, LPCSTR sub) {
-    std::string s = sub ? Lower(sub) : std::string();
+    std::string s = sub ? w32::AsciiLower(std::string(sub)) : std::string();
     while (!s.empty() && s.back() == '\\') s.pop_back();
     if (s.empty()) return base;
     return base.empty() ? s : base + "\\" + s;

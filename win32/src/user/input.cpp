@@ -9,6 +9,7 @@
 
 #include "web/fetch.h"
 
+#include "base/ascii.h"
 #include "gdi/surface_dc.h"
 
 #include <algorithm>
@@ -789,7 +790,7 @@ BOOL WINAPI TranslateMessage(const MSG* m) {
         if (ctrl)
             c = int(vk - 'A' + 1);
         else
-            c = (shift != caps) ? int(vk) : int(vk - 'A' + 'a');
+            c = (shift != caps) ? int(vk) : AsciiLower(int(vk));
     } else if (ctrl) {
         if (vk == VK_OEM_4)
             c = 27;

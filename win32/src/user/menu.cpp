@@ -4,6 +4,7 @@
 // popup that never takes the activation, and runs its own modal loop with the pointer captured:
 // the arrows move the highlight, Enter or a '&' mnemonic chooses, Esc or a click outside
 // cancels. The system menu is each window's own copy of the platform's Chinese menu.
+#include "base/ascii.h"
 #include "user/user_internal.h"
 
 #include <algorithm>
@@ -421,13 +422,13 @@ UINT_PTR RunMenu(HMENU menu, UINT flags, int x, int y, HWND owner, bool keyboard
             case WM_CHAR:
             case WM_SYSCHAR: {
                 Menu* mm = M(menu);
-                char c = char(std::tolower(int(m.wParam & 0xFF)));
+                char c = AsciiLower(char(m.wParam & 0xFF));
                 for (size_t i = 0; i < mm->items.size(); ++i) {
                     const std::string& s = mm->items[i].text;
                     size_t amp = s.find('&');
                     while (amp != std::string::npos && amp + 1 < s.size() && s[amp + 1] == '&')
                         amp = s.find('&', amp + 2);
-                    if (amp != std::string::npos && amp + 1 < s.size() && std::tolower(s[amp + 1]) == c) {
+                    if (amp != std::string::npos && amp + 1 < s.size() && AsciiLower(s[amp + 1]) == c) {
                         SetHot(t, int(i));
                         Choose(t, int(i), true);
                         break;

@@ -4,6 +4,7 @@
 // window always sits above its owner (and joins its band). Every change is sent to the display
 // as a Restack of the visible top-levels. Moving a child repaints the parent area it leaves and
 // the area it covers, since children have no pixels of their own.
+#include "base/ascii.h"
 #include "user/user_internal.h"
 
 #include <algorithm>
@@ -126,8 +127,8 @@ void CalcNcDefault(Wnd*, DWORD style, DWORD ex, RECT& rc) {
 }
 
 WindowKind KindOf(Wnd* w) {
-    if (w->cls && NameEquals(w->cls->name, "#32768")) return WindowKind::PopupMenu;
-    if (w->cls && NameEquals(w->cls->name, "tooltips_class32")) return WindowKind::Tooltip;
+    if (w->cls && AsciiEqualNoCase(w->cls->name, "#32768")) return WindowKind::PopupMenu;
+    if (w->cls && AsciiEqualNoCase(w->cls->name, "tooltips_class32")) return WindowKind::Tooltip;
     if ((w->style & WS_CAPTION) == WS_CAPTION) return w->owner ? WindowKind::Dialog : WindowKind::Normal;
     return WindowKind::Utility;
 }

@@ -6,6 +6,7 @@
 // backend's wait, so a loop blocked in GetMessageA wakes at once without polling.
 #include "user/user_internal.h"
 
+#include "base/ascii.h"
 #include "gdi/text/face.h"
 
 #include <algorithm>
@@ -400,9 +401,7 @@ DWORD WINAPI GetQueueStatus(UINT flags) {
 UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
     static std::map<std::string, UINT> names;
     if (!name || !*name) return 0;
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    std::string key = AsciiLower(std::string(name));
     auto it = names.find(key);
     if (it != names.end()) return it->second;
     UINT id = UINT(0xC000 + names.size());

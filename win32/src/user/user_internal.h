@@ -258,7 +258,4 @@ void DestroySystemMenuOf(Wnd* w);
 // --- Clipboard.
 void ResetClipboard();
 
-// Case-insensitive ASCII comparison for class names.
-bool NameEquals(const std::string& a, const char* b);
-
 }  // namespace w32::user

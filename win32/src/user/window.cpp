@@ -6,6 +6,7 @@
 // cleared by ResetSession.
 #include "user/user_internal.h"
 
+#include "base/ascii.h"
 #include "dlg/dialog_internal.h"
 
 #include <algorithm>
@@ -42,7 +43,8 @@ WndClass* FindClass(LPCSTR name, HINSTANCE inst) {
     WndClass* global = nullptr;
     WndClass* any = nullptr;
     for (auto& c : Classes()) {
-        bool match = IS_INTRESOURCE(name) ? c->atom == (ATOM)(uintptr_t)name : NameEquals(c->name, name);
+        bool match =
+            IS_INTRESOURCE(name) ? c->atom == (ATOM)(uintptr_t)name : AsciiEqualNoCase(c->name, name);
         if (!match) continue;
         if (c->instance == inst && !c->global) return c.get();
         if (c->global && !global) global = c.get();
@@ -286,7 +288,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
     }
     bool global = (wc->style & CS_GLOBALCLASS) != 0;
     for (auto& c : Classes())
-        if (NameEquals(c->name, wc->lpszClassName) && (c->global == global) &&
+        if (AsciiEqualNoCase(c->name, wc->lpszClassName) && (c->global == global) &&
             (global || c->instance == wc->hInstance)) {
             SetLastError(ERROR_CLASS_ALREADY_EXISTS);
             return 0;
@@ -326,8 +328,8 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE inst) {
     auto& v = Classes();
     for (auto it = v.begin(); it != v.end(); ++it) {
         WndClass* c = it->get();
-        bool match =
-            IS_INTRESOURCE(name) ? c->atom == (ATOM)(uintptr_t)name : (name && NameEquals(c->name, name));
+        bool match = IS_INTRESOURCE(name) ? c->atom == (ATOM)(uintptr_t)name
+                                          : (name && AsciiEqualNoCase(c->name, name));
         if (!match || (c->instance != inst && !c->global)) continue;
         if (c->windows > 0) {
             SetLastError(ERROR_ACCESS_DENIED);
@@ -1036,8 +1038,8 @@ HWND WINAPI FindWindowA(LPCSTR cls, LPCSTR name) {
     for (Wnd* w : S().zorder) {
         if (cls) {
             if (!w->cls) continue;
-            bool m =
-                IS_INTRESOURCE(cls) ? w->cls->atom == (ATOM)(uintptr_t)cls : NameEquals(w->cls->name, cls);
+            bool m = IS_INTRESOURCE(cls) ? w->cls->atom == (ATOM)(uintptr_t)cls
+                                         : AsciiEqualNoCase(w->cls->name, cls);
             if (!m) continue;
         }
         if (name && w->text != name) continue;

@@ -8,6 +8,7 @@
 // HTTP status and content type.
 #include "web/fetch.h"
 
+#include "base/ascii.h"
 #include "web/page_text.h"
 
 #include <cerrno>
@@ -202,7 +203,7 @@ FetchResult Fetch::Finish(const std::string& out, int status, bool oversize) con
     std::string mime;
     for (char c : type) {
         if (c == ';' || c == ' ') break;
-        mime += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        mime += AsciiLower(c);
     }
     bool html = mime.empty() || mime == "text/html" || mime == "application/xhtml+xml";
     if (!html && mime.compare(0, 5, "text/") != 0) return r;  // images and other data: nothing to read

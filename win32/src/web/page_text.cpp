@@ -5,6 +5,7 @@
 // blanks and turns block boundaries into line breaks. Nothing is interpreted beyond that: no
 // scripts, no styles, no images.
 #include "web/page_text.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,22 +20,12 @@ namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD";
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = Lower(c);
-    return r;
-}
-
 // Position of `needle` (lower case) in `hay` at or after `from`, ignoring ASCII case.
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
     if (needle.empty() || hay.size() < needle.size()) return std::string_view::npos;
     for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
         size_t k = 0;
-        while (k < needle.size() && Lower(hay[i + k]) == needle[k]) ++k;
+        while (k < needle.size() && AsciiLower(hay[i + k]) == needle[k]) ++k;
         if (k == needle.size()) return i;
     }
     return std::string_view::npos;
@@ -128,7 +119,7 @@ std::string CharsetValue(std::string_view s, size_t at) {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '"' || s[i] == '\'')) ++i;
     std::string v;
     while (i < s.size() && v.size() < 40) {
-        char c = Lower(s[i]);
+        char c = AsciiLower(s[i]);
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
               c == ':'))
             break;
@@ -168,9 +159,9 @@ size_t Reference(std::string_view s, size_t i, std::string& out) {
         uint32_t cp = 0;
         bool ok = !digits.empty();
         for (char c : digits) {
-            int d = (c >= '0' && c <= '9')                        ? c - '0'
-                    : (hex && Lower(c) >= 'a' && Lower(c) <= 'f') ? Lower(c) - 'a' + 10
-                                                                  : -1;
+            int d = (c >= '0' && c <= '9')                                  ? c - '0'
+                    : (hex && AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f') ? AsciiLower(c) - 'a' + 10
+                                                                            : -1;
             if (d < 0)
                 ok = false;
             else if (cp <= 0x10FFFF)
@@ -286,7 +277,7 @@ std::string DecodeToUtf8(std::string_view body, std::string_view charset) {
                                       "windows-936", "euc-cn", "csgb2312", "gb_2312-80", "chinese"};
     static const char* const kLatin[] = {"iso-8859-1",   "iso8859-1", "latin1",  "l1",
                                          "windows-1252", "cp1252",    "x-cp1252"};
-    std::string cs = LowerAscii(charset);
+    std::string cs = AsciiLower(std::string(charset));
     for (const char* n : kGb)
         if (cs == n) return Convert(body, "GB18030");
     for (const char* n : kLatin)
@@ -340,7 +331,8 @@ std::string HtmlToText(std::string_view s) {
             bool closing = s[i + 1] == '/';
             size_t n = i + (closing ? 2 : 1);
             std::string name;
-            while (n < s.size() && (IsAlpha(s[n]) || (s[n] >= '0' && s[n] <= '9'))) name += Lower(s[n++]);
+            while (n < s.size() && (IsAlpha(s[n]) || (s[n] >= '0' && s[n] <= '9')))
+                name += AsciiLower(s[n++]);
             i = end;
             if (!closing && (name == "script" || name == "style" || name == "template" || name == "head" ||
                              name == "title")) {

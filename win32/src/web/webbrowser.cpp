@@ -10,6 +10,7 @@
 #include <oleauto.h>
 #include <windows.h>
 
+#include "base/ascii.h"
 #include "ctl/ctl_common.h"
 #include "web/fetch.h"
 
@@ -70,8 +71,7 @@ BSTR Bstr(const std::string& s) {
 }
 
 bool IsWebAddress(const std::string& url) {
-    std::string lower;
-    for (char c : url.substr(0, 8)) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    std::string lower = AsciiLower(url.substr(0, 8));
     size_t scheme = lower.compare(0, 7, "http://") == 0 ? 7 : lower.compare(0, 8, "https://") == 0 ? 8 : 0;
     if (scheme == 0 || url.size() == scheme) return false;
     for (unsigned char c : url)

@@ -13,6 +13,7 @@
 
 #include "base/lazylib.h"
 
+#include "base/ascii.h"
 #include "gdi/text/font.h"
 #include "gdi/text/pcf.h"
 #include "gdi/text/utf8.h"
@@ -90,20 +91,6 @@ constexpr const char* kWindowsFaces[] = {
     "仿宋",
     "FangSong",
 };
-
-bool EqualsNoCase(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x < 0x80 && y < 0x80) {
-            if (std::tolower(x) != std::tolower(y)) return false;
-        } else if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A face opened at one pixel size: a PCF bitmap font of ours, or a FreeType face.
 // FreeType faces are opened once per file and face index; each pixel size is a size object of
@@ -649,7 +636,7 @@ private:
         m_.internalLeading = std::max(0, m_.height - px_);
         int sum = 0;
         for (char c = 'A'; c <= 'Z'; ++c)
-            sum += Get(char32_t(c)).advance + Get(char32_t(c - 'A' + 'a')).advance;
+            sum += Get(char32_t(c)).advance + Get(char32_t(AsciiLower(c))).advance;
         m_.aveCharWidth = (sum + 26) / 52;
         int maxw = 0;
         for (char32_t c : {U'中', U'W', U'M', U'@', U'　'}) maxw = std::max(maxw, Get(c).advance);
@@ -734,7 +721,7 @@ std::shared_ptr<const Realized> Realize(const LOGFONTA& lf) {
     std::memcpy(name, lf.lfFaceName, LF_FACESIZE);
     std::string face(name);
     bool windowsFace = std::any_of(std::begin(kWindowsFaces), std::end(kWindowsFaces),
-                                   [&](const char* w) { return EqualsNoCase(face, w); });
+                                   [&](const char* w) { return AsciiEqualNoCase(face, w); });
     std::vector<std::string> families;
     bool explicitFace = !face.empty() && !windowsFace && e.IsInstalled(face);
     if (explicitFace) families.push_back(face);

@@ -4,6 +4,7 @@
 // encodings table (a two-level array of glyph indices over the code's high and low byte), their
 // placement in the metrics table and their bits through the offsets of the bitmaps table.
 #include "gdi/text/pcf.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,12 +44,6 @@ uint8_t ReverseBits(uint8_t b) {
     b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
     b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
     return uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
-}
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
-           });
 }
 
 }  // namespace
@@ -172,7 +167,7 @@ bool PcfFont::ReadProperties(const Table& t) {
             registry = str(value);
     }
     // Some fonts of the family give "-1" as the encoding; the registry alone tells Unicode.
-    return EqualNoCase(registry, "ISO10646") && pixelSize_ > 0;
+    return AsciiEqualNoCase(registry, "ISO10646") && pixelSize_ > 0;
 }
 
 int PcfFont::GlyphIndex(char32_t cp) const {
