@@ -15,12 +15,12 @@ TEST(Ascii, FoldsOnlyAsciiLettersAndOrdersByLowerCaseBytes) {
         {"Static", "STATIC", 0},
         {"#32770", "#32770", 0},
         {"", "", 0},
-        {"@", "`", -1},            // just before 'A' and 'a'
-        {"[", "{", -1},            // just after 'Z' and 'z': no folding by bit 5
-        {"_", "A", -1},            // folded to lower case: 'a' (0x61) is after '_' (0x5F)
-        {"abc", "ABCD", -1},       // a text before any longer text it starts
-        {"z", "\x80", -1},         // bytes compare unsigned
-        {"\xC9", "\xE9", -1},      // Latin-1 É and é: not letters here
+        {"@", "`", -1},                // just before 'A' and 'a'
+        {"[", "{", -1},                // just after 'Z' and 'z': no folding by bit 5
+        {"_", "A", -1},                // folded to lower case: 'a' (0x61) is after '_' (0x5F)
+        {"abc", "ABCD", -1},           // a text before any longer text it starts
+        {"z", "\x80", -1},             // bytes compare unsigned
+        {"\xC9", "\xE9", -1},          // Latin-1 É and é: not letters here
         {"\xC3\x89", "\xC3\xA9", -1},  // UTF-8 É and é
         {"Zz", "zZ", 0},
     };

@@ -7,12 +7,7 @@
 namespace w32::dlg {
 namespace {
 
-template <class T>
-T Load(const BYTE* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+using res::Load;
 
 size_t AlignUp(size_t off) {
     return (off + 3) & ~size_t(3);

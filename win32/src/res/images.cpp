@@ -19,13 +19,7 @@
 namespace {
 
 using w32::res::Entry;
-
-template <class T>
-T Load(const BYTE* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+using w32::res::Load;
 
 // A decoded DIB: top-down 0x00RRGGBB (alpha in the top byte when the image has it) and, for icons
 // and cursors, the AND mask as one bool per pixel (true = transparent).

@@ -27,13 +27,6 @@ Registry& TheRegistry() {
     return *r;
 }
 
-template <class T>
-T Load(const BYTE* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 size_t Align4(size_t n) {
     return (n + 3) & ~size_t(3);
 }

@@ -6,9 +6,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace w32::res {
+
+// A value read from resource bytes at any alignment (resource data is little-endian, as is this
+// machine).
+template <class T>
+T Load(const BYTE* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // One resource of a registered .res image. The data stays in the image (no copy).
 struct Entry {
