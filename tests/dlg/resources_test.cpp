@@ -317,6 +317,21 @@ TEST(Strings, MultibyteHelpersStepOverWholeCharacters) {
     EXPECT_STREQ(fmt, "x=42");
 }
 
+// A string changes in place (multibyte characters untouched); a character packed into the pointer's
+// low word comes back changed the same way.
+TEST(Strings, CharUpperAndCharLowerChangeAsciiLettersInPlaceOrPacked) {
+    char text[] = "Mix确[@]`{z}";
+    EXPECT_EQ(CharUpperA(text), text);
+    EXPECT_STREQ(text, "MIX确[@]`{Z}");
+    EXPECT_EQ(CharLowerA(text), text);
+    EXPECT_STREQ(text, "mix确[@]`{z}");
+    auto packed = [](char c) { return reinterpret_cast<LPSTR>(uintptr_t(static_cast<unsigned char>(c))); };
+    EXPECT_EQ(CharUpperA(packed('q')), packed('Q'));
+    EXPECT_EQ(CharLowerA(packed('Q')), packed('q'));
+    EXPECT_EQ(CharUpperA(packed('{')), packed('{'));
+    EXPECT_EQ(CharLowerA(packed('\xC9')), packed('\xC9'));
+}
+
 // Hand-made malformed copies of the compiled test resources, each in a buffer of exactly its size so
 // that the address sanitizer reports any read past the end.
 class MalformedResources : public ::testing::Test {

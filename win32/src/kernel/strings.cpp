@@ -26,6 +26,18 @@ size_t SequenceLength(const unsigned char* p) {
     return n;
 }
 
+// CharUpperA and CharLowerA: a single character packed into the pointer's low word comes back
+// changed the same way; a string is changed in place.
+template <char (*Change)(char)>
+LPSTR ChangeCase(LPSTR s) {
+    if (IS_INTRESOURCE(s)) {
+        auto c = Change(char(reinterpret_cast<uintptr_t>(s)));
+        return reinterpret_cast<LPSTR>(uintptr_t(static_cast<unsigned char>(c)));
+    }
+    for (char* p = s; *p; ++p) *p = Change(*p);
+    return s;
+}
+
 }  // namespace
 
 UINT WINAPI GetACP() {
@@ -168,21 +180,11 @@ LPSTR WINAPI CharPrevA(LPCSTR start, LPCSTR cur) {
 }
 
 LPSTR WINAPI CharUpperA(LPSTR s) {
-    if (IS_INTRESOURCE(s)) {
-        auto c = w32::AsciiUpper(char(reinterpret_cast<uintptr_t>(s)));
-        return reinterpret_cast<LPSTR>(uintptr_t(static_cast<unsigned char>(c)));
-    }
-    for (char* p = s; *p; ++p) *p = w32::AsciiUpper(*p);
-    return s;
+    return ChangeCase<w32::AsciiUpper<char>>(s);
 }
 
 LPSTR WINAPI CharLowerA(LPSTR s) {
-    if (IS_INTRESOURCE(s)) {
-        auto c = w32::AsciiLower(char(reinterpret_cast<uintptr_t>(s)));
-        return reinterpret_cast<LPSTR>(uintptr_t(static_cast<unsigned char>(c)));
-    }
-    for (char* p = s; *p; ++p) *p = w32::AsciiLower(*p);
-    return s;
+    return ChangeCase<w32::AsciiLower<char>>(s);
 }
 
 // UTF-8 has no lead bytes in the double-byte sense.
