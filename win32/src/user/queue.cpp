@@ -6,7 +6,7 @@
 // backend's wait, so a loop blocked in GetMessageA wakes at once without polling.
 #include "user/user_internal.h"
 
-#include "gdi/text/face.h"
+#include "base/idle.h"
 
 #include <algorithm>
 #include <climits>
@@ -325,7 +325,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND filter, UINT lo, UINT hi) {
         FlushPresents();
         uint64_t due = NextTimerDue(), now = Now();
         int timeout = due == UINT64_MAX ? -1 : due <= now ? 0 : int(std::min<uint64_t>(due - now, INT_MAX));
-        if (timeout != 0) gdi::text::ReleaseIdleFaces();
+        if (timeout != 0) RunIdleHooks();
         GetBackend().Wait(timeout);
     }
 }
@@ -337,7 +337,7 @@ BOOL WINAPI WaitMessage() {
     FlushPresents();
     uint64_t due = NextTimerDue(), now = Now();
     int timeout = due == UINT64_MAX ? -1 : due <= now ? 0 : int(std::min<uint64_t>(due - now, INT_MAX));
-    if (timeout != 0) gdi::text::ReleaseIdleFaces();
+    if (timeout != 0) RunIdleHooks();
     GetBackend().Wait(timeout);
     return TRUE;
 }
