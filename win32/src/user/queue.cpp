@@ -434,7 +434,7 @@ UINT_PTR WINAPI SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
             t.due = Now() + elapse;
             return h ? (id ? id : 1) : id;
         }
-    v.push_back(Timer{h, id, elapse, proc, Now() + elapse, false});
+    v.push_back(Timer{h, id, elapse, proc, Now() + elapse});
     if (HasBackend()) GetBackend().Wake();
     return h ? (id ? id : 1) : id;
 }
