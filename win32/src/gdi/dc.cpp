@@ -43,6 +43,8 @@ void UpdateBitmapOwner(DcObject* dc, HDC hdc, HBITMAP hbm) {
     if (!b || b->stock) return;
     bool held = dc->st.bitmap == hbm;
     for (auto& s : dc->saved) held = held || s.bitmap == hbm;
+    // SelectObject refuses a bitmap that another DC holds.
+    assert(!held || !b->selectedInto || b->selectedInto == hdc);
     if (held)
         b->selectedInto = hdc;
     else if (b->selectedInto == hdc)
@@ -148,6 +150,9 @@ bool GetTarget(DcObject* dc, Target& out) {
     if (dc->cachedSerial == dc->clipSerial) {
         out.clip = dc->cachedClip;
         out.box = dc->cachedBox;
+        // Whatever changes the buffer bumps the serial: a cached answer lies inside the buffer.
+        assert(out.clip.empty() || (out.box.left >= 0 && out.box.top >= 0 && out.box.right <= s.width &&
+                                    out.box.bottom <= s.height));
         return !out.clip.empty();
     }
     RegionData r = RegionData::FromRect(bounds);
