@@ -9,8 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+namespace {
+rlimit g_savedLimit{};
+}
 
 int main(int argc, char** argv) {
     const bool ignoreLost = argc > 1 && std::strcmp(argv[1], "ignore-lost") == 0;
@@ -19,10 +24,13 @@ int main(int argc, char** argv) {
         const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (lowest < 0) return 5;
         close(lowest);
-        rlimit limit{};
-        getrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &g_savedLimit);
+        rlimit limit = g_savedLimit;
         limit.rlim_cur = rlim_t(lowest);
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 5;
+        // The exit the platform takes runs this before the leak checker's own handler, which
+        // needs descriptors.
+        std::atexit([] { setrlimit(RLIMIT_NOFILE, &g_savedLimit); });
     }
     w32::Backend& b = w32::GetBackend();  // no display: a message and status 2
     w32::TopLevelParams p;
