@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "backend/headless/headless.h"
+#include "base/idle.h"
 
 #include <algorithm>
 #include <atomic>
@@ -1187,4 +1188,43 @@ TEST_F(UserTest, OverlappingUnclippedSiblingsPaintTopDown) {
     hl::RunUntilIdle();
     EXPECT_EQ(hl::ScreenPixel(20, 38), red) << "the message loop";
     DestroyWindow(top);
+}
+
+// Idle hooks run when GetMessageA or WaitMessage is about to block, and never while a message is
+// waiting or from PeekMessageA. The hook posts a message itself, which ends the wait it precedes;
+// a thread timer ends the wait should the hook not run.
+TEST_F(UserTest, IdleHooksRunOnlyWhenTheLoopIsAboutToBlock) {
+    static int runs = 0;
+    static bool armed = false;
+    static bool added = false;
+    if (!added) {
+        w32::AddIdleHook(+[] {
+            if (!armed) return;
+            ++runs;
+            PostMessageA(nullptr, WM_USER + 2, 0, 0);
+        });
+        added = true;
+    }
+    runs = 0;
+    armed = true;
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, 5000, nullptr);
+    ASSERT_TRUE(watchdog);
+    MSG m;
+    PostMessageA(nullptr, WM_USER + 1, 0, 0);
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, UINT(WM_USER + 1));
+    EXPECT_EQ(runs, 0) << "a message was waiting";
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(runs, 0) << "PeekMessageA never waits";
+
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, UINT(WM_USER + 2)) << "the hook did not run before the wait";
+    EXPECT_EQ(runs, 1);
+
+    EXPECT_TRUE(WaitMessage());
+    EXPECT_EQ(runs, 2);
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, UINT(WM_USER + 2));
+    armed = false;
+    KillTimer(nullptr, watchdog);
 }

@@ -909,4 +909,17 @@ TEST(X11Process, NoDisplayIsAClearMessageAndStatus2) {
     EXPECT_NE(r2.err.find("scripts/run"), std::string::npos) << r2.err;
 }
 
+// Without the descriptor that wakes its loop the driver does not start: the program names the
+// cause and ends as it does without a display, instead of running a loop nothing can wake.
+TEST(X11Process, NoWakeUpDescriptorIsAClearMessageAndStatus2) {
+    xtest::XServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(false, error)) << error;
+    const xtest::RunResult r = xtest::Run({ExeDir() + "/x11_probe", "no-descriptors"}, 5000);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("the X11 driver cannot make its wake-up descriptor (eventfd: "), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 }  // namespace

@@ -1,14 +1,37 @@
 // A program on the X11 driver for the tests that end a process. It opens a window, says "ready" on
 // stdout and runs its event loop. With "ignore-lost" it keeps looping after the display is gone, as
-// a careless program would; otherwise it ends with status 3 when told the display is lost.
+// a careless program would; otherwise it ends with status 3 when told the display is lost. With
+// "no-descriptors" it starts with no file descriptor left to open.
 #include "backend/backend.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+namespace {
+rlimit g_savedLimit{};
+}
+
 int main(int argc, char** argv) {
     const bool ignoreLost = argc > 1 && std::strcmp(argv[1], "ignore-lost") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "no-descriptors") == 0) {
+        // New descriptors take the lowest free number: a limit at that number refuses them all.
+        const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (lowest < 0) return 5;
+        close(lowest);
+        getrlimit(RLIMIT_NOFILE, &g_savedLimit);
+        rlimit limit = g_savedLimit;
+        limit.rlim_cur = rlim_t(lowest);
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 5;
+        // The exit the platform takes runs this before the leak checker's own handler, which
+        // needs descriptors.
+        std::atexit([] { setrlimit(RLIMIT_NOFILE, &g_savedLimit); });
+    }
     w32::Backend& b = w32::GetBackend();  // no display: a message and status 2
     w32::TopLevelParams p;
     p.id = 1;

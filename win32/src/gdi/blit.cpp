@@ -324,7 +324,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
         int64_t j = y - Y;
         // Bottom-up DIBs count ySrc and scan lines from the bottom-left corner.
         int64_t dibY = bottomUp ? int64_t(ySrc) + int64_t(h) - 1 - j : int64_t(ySrc) + j;
-        int64_t scan = bottomUp ? dibY - startScan : dibY - startScan;
+        int64_t scan = dibY - startScan;
         if (scan < 0 || scan >= scans) continue;
         const uint32_t* srow = in + scan * hd.biWidth;
         p.ForEachPiece(y, x0, x1, [&](uint32_t* row, int a, int b) {

@@ -17,8 +17,6 @@
 
 namespace w32::gdi {
 
-HBITMAP NewBitmap(int w, int h, int bpp, bool dib, bool bottomUp, BitmapObject** out);
-
 namespace {
 
 // Copies a bitmap as top-down pixels; monochrome results keep 0 or 0xFFFFFF.

@@ -7,7 +7,6 @@
 
 namespace w32::gdi {
 
-// A new bitmap of the given format, pixels zeroed; null when the size is unreasonable.
 HBITMAP NewBitmap(int w, int h, int bpp, bool dib, bool bottomUp, BitmapObject** out) {
     if (w <= 0 || h <= 0 || int64_t(w) * h > (int64_t(1) << 28)) return nullptr;
     auto b = std::make_unique<BitmapObject>();

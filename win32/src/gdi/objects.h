@@ -78,6 +78,16 @@ struct IconObject : Object {
     std::vector<uint8_t> alpha;            // per pixel, for 32-bit colour images that carry alpha; else empty
 };
 
+// A new bitmap of the given format, pixels zeroed; null when the size is unreasonable. `out`, when
+// given, receives the object.
+HBITMAP NewBitmap(int w, int h, int bpp, bool dib, bool bottomUp, BitmapObject** out);
+
+// The stock pens and brushes (WHITE_BRUSH ... DC_PEN, null for any other index) and the 1x1
+// monochrome bitmap every memory DC starts with: made on first use, flagged stock (DeleteObject
+// ignores them) and never freed.
+HGDIOBJ StockObject(int id);
+HBITMAP DefaultBitmap();
+
 // A rectangle with elliptic corners over the inclusive pixel box [x0, x1] x [y0, y1]: the figure
 // that Ellipse, RoundRect and the matching regions rasterise. A pixel belongs to it when its
 // centre lies inside the corner ellipse grown by half a pixel, which gives the flat tops that
@@ -96,9 +106,5 @@ struct RoundedBox {
 };
 // ew and eh are the corner ellipse's width and height in pixels, clamped to the box.
 RoundedBox MakeRoundedBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t ew, int64_t eh);
-
-inline bool IsMonoBitmap(const BitmapObject* b) {
-    return b && b->bpp == 1;
-}
 
 }  // namespace w32::gdi

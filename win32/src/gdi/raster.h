@@ -17,12 +17,9 @@ namespace w32::gdi {
 uint32_t Rop2(int rop, uint32_t pen, uint32_t dst);
 // The result of a ternary raster operation (SRCCOPY, PATINVERT, ...) from its index byte.
 uint32_t Rop3(DWORD rop, uint32_t pat, uint32_t src, uint32_t dst);
-// True when the operation reads the source / the pattern.
+// True when the operation reads the source.
 inline bool RopUsesSource(DWORD rop) {
     return (((rop >> 2) ^ rop) & 0x330000) != 0;
-}
-inline bool RopUsesPattern(DWORD rop) {
-    return (((rop >> 4) ^ rop) & 0x0F0000) != 0;
 }
 // The pixel a colour becomes on a target: monochrome targets take black or white by intensity.
 uint32_t TargetPixel(const Target& t, COLORREF color);

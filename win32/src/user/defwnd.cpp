@@ -130,10 +130,6 @@ bool TrackButton(Wnd* w, int hit) {
 
 }  // namespace
 
-bool IsActiveFrame(Wnd* w) {
-    return w->ncActive;
-}
-
 void DrawNonClient(Wnd* w, HDC dc, bool active) {
     int W = w->window.right - w->window.left, H = w->window.bottom - w->window.top;
     RECT r{0, 0, W, H};

@@ -7,7 +7,7 @@
 #include "user/user_internal.h"
 
 #include "base/ascii.h"
-#include "gdi/text/face.h"
+#include "base/idle.h"
 
 #include <algorithm>
 #include <climits>
@@ -326,7 +326,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND filter, UINT lo, UINT hi) {
         FlushPresents();
         uint64_t due = NextTimerDue(), now = Now();
         int timeout = due == UINT64_MAX ? -1 : due <= now ? 0 : int(std::min<uint64_t>(due - now, INT_MAX));
-        if (timeout != 0) gdi::text::ReleaseIdleFaces();
+        if (timeout != 0) RunIdleHooks();
         GetBackend().Wait(timeout);
     }
 }
@@ -338,7 +338,7 @@ BOOL WINAPI WaitMessage() {
     FlushPresents();
     uint64_t due = NextTimerDue(), now = Now();
     int timeout = due == UINT64_MAX ? -1 : due <= now ? 0 : int(std::min<uint64_t>(due - now, INT_MAX));
-    if (timeout != 0) gdi::text::ReleaseIdleFaces();
+    if (timeout != 0) RunIdleHooks();
     GetBackend().Wait(timeout);
     return TRUE;
 }
@@ -433,7 +433,7 @@ UINT_PTR WINAPI SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
             t.due = Now() + elapse;
             return h ? (id ? id : 1) : id;
         }
-    v.push_back(Timer{h, id, elapse, proc, Now() + elapse, false});
+    v.push_back(Timer{h, id, elapse, proc, Now() + elapse});
     if (HasBackend()) GetBackend().Wake();
     return h ? (id ? id : 1) : id;
 }

@@ -143,7 +143,6 @@ struct Timer {
     UINT period = 0;
     TIMERPROC proc = nullptr;
     uint64_t due = 0;
-    bool pending = false;  // a WM_TIMER for it is waiting in GetMessage's hands
 };
 
 struct Hook {
@@ -225,14 +224,12 @@ void ActivateWindow(Wnd* w, int how, bool fromBackend);  // w null: deactivate t
 void DeactivateApp();
 void CatchQuitSignals();    // SIGTERM, SIGINT, SIGHUP post WM_QUIT (signals.cpp)
 void OnWindowGone(Wnd* w);  // clears focus, capture, timers that point to it
-void ShowOwnedPopups(Wnd* owner, bool show);
 WindowKind KindOf(Wnd* w);
 void EnsureNative(Wnd* w);
 void UpdateShape(Wnd* w);
 
 // --- Painting.
 void Invalidate(Wnd* w, const Region* clientArea, UINT flags);  // RDW_ flags, client coordinates
-void InvalidateScreenArea(Wnd* top, const RECT& windowArea);    // after moves: area of a top-level
 bool FindPaintTarget(Wnd* filter, HWND& out);
 void MarkPresent(Wnd* top, const RECT& windowArea);
 Region VisibleRegion(Wnd* w, bool client, DWORD dcxFlags);  // in top-level window coordinates
@@ -244,7 +241,6 @@ void DrawNonClient(Wnd* w, HDC hdc, bool active);
 LRESULT NcHitTestDefault(Wnd* w, POINT screen);
 void NcLButtonDown(Wnd* w, WPARAM hit, POINT screen);
 void MoveLoop(Wnd* w, POINT start);
-bool IsActiveFrame(Wnd* w);
 
 // --- Hooks.
 bool CallCbtHook(int code, WPARAM wp, LPARAM lp);  // true: the hook refused

@@ -11,10 +11,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstring>
 
 namespace w32::user {
 namespace {
+
+// One window of the class is gone for good; every one was counted when it was made.
+void DropClassWindow(WndClass* cls) {
+    assert(cls->windows > 0);
+    cls->windows--;
+}
 
 std::vector<std::unique_ptr<WndClass>>& Classes() {
     static std::vector<std::unique_ptr<WndClass>> classes;
@@ -104,7 +111,7 @@ void FreeTree(const WndPtr& w) {
     if (w->native && HasBackend()) GetBackend().DestroyTopLevel(reinterpret_cast<uintptr_t>(w->handle));
     w->native = false;
     w->buffer.reset();
-    if (w->cls) w->cls->windows--;
+    if (w->cls) DropClassWindow(w->cls);
     Unregister(w.get());
     w->destroyed = true;
 }
@@ -564,7 +571,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             } else {
                 OnWindowGone(w.get());
                 Unlink(w.get());
-                cls->windows--;
+                DropClassWindow(cls);
                 Unregister(w.get());
                 w->destroyed = true;
             }
@@ -599,7 +606,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             dlg::ForgetDialog(h);
             OnWindowGone(w.get());
             Unlink(w.get());
-            cls->windows--;
+            DropClassWindow(cls);
             Unregister(w.get());
             w->destroyed = true;
         }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -160,14 +161,24 @@ void CopyToImage(XImage* img, const Surface& src, const IRect& d) {
 }
 
 std::unique_ptr<Backend> CreateX11Backend() {
+    // Made first: without it a loop blocked in Wait could never be woken by another thread.
+    const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0) {
+        std::fprintf(stderr, "tintora: the X11 driver cannot make its wake-up descriptor (eventfd: %s)\n",
+                     std::strerror(errno));
+        return nullptr;
+    }
     Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy) return nullptr;
-    return std::make_unique<X11Backend>(dpy);
+    if (!dpy) {
+        close(wakeFd);
+        return nullptr;
+    }
+    return std::make_unique<X11Backend>(dpy, wakeFd);
 }
 
 static BackendRegistrar registrar("x11", &CreateX11Backend);
 
-X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
+X11Backend::X11Backend(Display* dpy, int wakeFd) : dpy_(dpy), wakeFd_(wakeFd) {
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnIoError);
     XSetIOErrorExitHandler(dpy_, OnIoExit, this);
@@ -194,7 +205,6 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
 #undef TINTORA_X11_ATOM_SET
     }
 
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     gc_ = XCreateGC(dpy_, root_, 0, nullptr);
     helper_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(dpy_, helper_, PropertyChangeMask);
@@ -202,27 +212,17 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
 
     // Shared memory only works when the server runs on this machine: probe it with a small segment.
     if (!std::getenv("TINTORA_X11_NO_SHM") && XShmQueryExtension(dpy_)) {
-        XShmSegmentInfo info{};
-        info.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
-        if (info.shmid >= 0) {
-            info.shmaddr = static_cast<char*>(shmat(info.shmid, nullptr, 0));
-            if (info.shmaddr != reinterpret_cast<char*>(-1)) {
-                info.readOnly = False;
-                XSync(dpy_, False);
-                g_trapping = true;
-                g_trappedError = 0;
-                const bool attached = XShmAttach(dpy_, &info);
-                XSync(dpy_, False);
-                g_trapping = false;
-                shm_ = attached && g_trappedError == 0;
-                if (shm_) {
-                    XShmDetach(dpy_, &info);
-                    XSync(dpy_, False);
-                }
-                shmdt(info.shmaddr);
-            }
-            shmctl(info.shmid, IPC_RMID, nullptr);
-        }
+        ShmImage probe;
+        XSync(dpy_, False);
+        g_trapping = true;
+        g_trappedError = 0;
+        const bool made = probe.Create(dpy_, visual_, depth_, 1, 1, false);
+        g_trapping = false;
+        shm_ = made && g_trappedError == 0;
+        if (shm_)
+            probe.Reset();
+        else
+            probe.Abandon();  // the server refused the attachment: nothing to detach
         if (shm_) shmCompletion_ = XShmGetEventBase(dpy_) + ShmCompletion;
     }
 
@@ -249,7 +249,7 @@ X11Backend::~X11Backend() {
         HandOffClipboard();
         for (auto& [id, w] : wins_) {
             if (w->ic) XDestroyIC(w->ic);
-            FreeImage(w->image);
+            w->image.Reset();
             XDestroyWindow(dpy_, w->xid);
         }
         wins_.clear();
@@ -260,8 +260,7 @@ X11Backend::~X11Backend() {
         XCloseDisplay(dpy_);
     } else {
         // The connection is gone: release only what lives in this process.
-        for (auto& [id, w] : wins_)
-            if (w->image.shared) shmdt(w->image.info.shmaddr);
+        for (auto& [id, w] : wins_) w->image.Abandon();
     }
     if (wakeFd_ >= 0) close(wakeFd_);
 }
@@ -320,11 +319,11 @@ void X11Backend::UpdateScreenInfo() {
     std::vector<Monitor> list;
     if (randr15_) {
         int n = 0;
-        XRRMonitorInfo* monitors = XRRGetMonitors(dpy_, root_, True, &n);
-        for (int i = 0; monitors && i < n; ++i)
-            list.push_back(Monitor{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height,
-                                   monitors[i].primary != 0});
-        if (monitors) XRRFreeMonitors(monitors);
+        const XPtr<XRRMonitorInfo, XRRFreeMonitors> monitors(XRRGetMonitors(dpy_, root_, True, &n));
+        for (int i = 0; monitors && i < n; ++i) {
+            const XRRMonitorInfo& m = monitors.get()[i];
+            list.push_back(Monitor{m.x, m.y, m.width, m.height, m.primary != 0});
+        }
     }
     const IRect before = primary_;
     primary_ = PrimaryMonitor(list, screenW_, screenH_);
@@ -389,8 +388,9 @@ bool X11Backend::ReadRoot(const IRect& r, uint32_t* out) {
     const IRect c = Intersect(r, VirtualScreen());
     if (Empty(c)) return true;
     const IRect onRoot = ToRoot(c);
-    XImage* img = XGetImage(dpy_, root_, onRoot.left, onRoot.top, unsigned(c.right - c.left),
-                            unsigned(c.bottom - c.top), AllPlanes, ZPixmap);
+    const XImagePtr image(XGetImage(dpy_, root_, onRoot.left, onRoot.top, unsigned(c.right - c.left),
+                                    unsigned(c.bottom - c.top), AllPlanes, ZPixmap));
+    XImage* img = image.get();
     if (!img) {
         screenDirty_ = true;  // the screen may have changed size
         return false;
@@ -412,7 +412,6 @@ bool X11Backend::ReadRoot(const IRect& r, uint32_t* out) {
                 dst[size_t(y) * rw + x] = cr.Decode(p) << 16 | cg.Decode(p) << 8 | cb.Decode(p);
             }
     }
-    XDestroyImage(img);
     return true;
 }
 
@@ -444,14 +443,14 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
 
     w->fixedSize = !p.resizable && !w->overrideRedirect;
     SetSizeHints(*w, true);
-    XWMHints* hints = XAllocWMHints();
+    const XPtr<XWMHints> hints(XAllocWMHints());
     hints->flags = InputHint | StateHint;
     hints->input = True;
     hints->initial_state = NormalState;
     char resName[] = "tintora", resClass[] = "Tintora";
     XClassHint cls{resName, resClass};
-    Xutf8SetWMProperties(dpy_, w->xid, p.title.c_str(), p.title.c_str(), nullptr, 0, nullptr, hints, &cls);
-    XFree(hints);
+    Xutf8SetWMProperties(dpy_, w->xid, p.title.c_str(), p.title.c_str(), nullptr, 0, nullptr, hints.get(),
+                         &cls);
     const auto* title = reinterpret_cast<const unsigned char*>(p.title.data());
     XChangeProperty(dpy_, w->xid, atoms_._NET_WM_NAME, atoms_.UTF8_STRING, 8, PropModeReplace, title,
                     int(p.title.size()));
@@ -502,7 +501,7 @@ bool X11Backend::CreateTopLevel(const TopLevelParams& p) {
 // resize has its size as both minimum and maximum, so that no window manager stretches or maximises
 // it.
 void X11Backend::SetSizeHints(Win& w, bool position) {
-    XSizeHints* size = XAllocSizeHints();
+    const XPtr<XSizeHints> size(XAllocSizeHints());
     const int width = std::max(1, w.rect.right - w.rect.left),
               height = std::max(1, w.rect.bottom - w.rect.top);
     size->flags = USSize | PSize | (position ? USPosition | PPosition : 0);
@@ -515,8 +514,7 @@ void X11Backend::SetSizeHints(Win& w, bool position) {
         size->min_width = size->max_width = width;
         size->min_height = size->max_height = height;
     }
-    XSetWMNormalHints(dpy_, w.xid, size);
-    XFree(size);
+    XSetWMNormalHints(dpy_, w.xid, size.get());
 }
 
 bool X11Backend::EnsureIc(Win& w) {
@@ -538,11 +536,11 @@ void X11Backend::DestroyTopLevel(uintptr_t id) {
     if (!w) return;
     if (!lost_) {
         if (w->ic) XDestroyIC(w->ic);
-        FreeImage(w->image);
+        w->image.Reset();
         XDestroyWindow(dpy_, w->xid);
         XFlush(dpy_);
-    } else if (w->image.shared) {
-        shmdt(w->image.info.shmaddr);
+    } else {
+        w->image.Abandon();
     }
     if (focused_ == id) focused_ = 0;
     std::erase_if(queue_, [id](const Event& e) { return e.window == id; });
@@ -578,34 +576,19 @@ void X11Backend::SendRootMessage(Window about, Atom type, long l0, long l1, long
 bool X11Backend::WmSupports(Atom hint) {
     if (lost_) return false;
     auto readWindow = [this](Window on, Window& out) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
+        const XProperty p(dpy_, on, atoms_._NET_SUPPORTING_WM_CHECK, 1, XA_WINDOW);
         out = 0;
-        if (XGetWindowProperty(dpy_, on, atoms_._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type,
-                               &format, &n, &after, &data) == Success &&
-            data && type == XA_WINDOW && format == 32 && n == 1)
-            out = Window(*reinterpret_cast<unsigned long*>(data));
-        if (data) XFree(data);
+        if (p.read && p.data && p.type == XA_WINDOW && p.format == 32 && p.count == 1)
+            out = Window(p.Longs()[0]);
         return out != 0;
     };
     Window check = 0, self = 0;
     if (!readWindow(root_, check) || !readWindow(check, self) || self != check) return false;
     if (hint == 0) return true;
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(dpy_, root_, atoms_._NET_SUPPORTED, 0, 4096, False, XA_ATOM, &type, &format, &n,
-                           &after, &data) == Success &&
-        data && format == 32) {
-        const auto* list = reinterpret_cast<const unsigned long*>(data);
-        found = std::find(list, list + n, hint) != list + n;
-    }
-    if (data) XFree(data);
-    return found;
+    const XProperty supported(dpy_, root_, atoms_._NET_SUPPORTED, 4096, XA_ATOM);
+    if (!supported.read || !supported.data || supported.format != 32) return false;
+    const unsigned long* list = supported.Longs();
+    return std::find(list, list + supported.count, hint) != list + supported.count;
 }
 
 void X11Backend::ShowTopLevel(uintptr_t id, bool show) {
@@ -803,55 +786,62 @@ bool X11Backend::BeginMoveDrag(uintptr_t id, int x, int y) {
 
 // ---- Presenting ---------------------------------------------------------------------------------
 
-void X11Backend::FreeImage(ShmImage& img) {
-    if (!img.image) return;
-    if (img.shared) {
-        XShmDetach(dpy_, &img.info);
-        img.image->data = nullptr;  // the segment is not Xlib's to free
-        XDestroyImage(img.image);
-        XSync(dpy_, False);  // the server lets go of the segment before we do
-        shmdt(img.info.shmaddr);
-    } else {
-        XDestroyImage(img.image);
+bool ShmImage::Create(Display* dpy, Visual* visual, int depth, int width, int height, bool nativeOnly) {
+    Reset();
+    XImagePtr image(XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &info_, unsigned(width),
+                                    unsigned(height)));
+    if (!image || (nativeOnly && (!IsNativeRgb(image.get()) || image->bytes_per_line != width * 4))) {
+        info_ = XShmSegmentInfo{};
+        return false;
     }
-    img = ShmImage{};
+    info_.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    if (info_.shmid < 0) {
+        info_ = XShmSegmentInfo{};
+        return false;
+    }
+    info_.shmaddr = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+    if (info_.shmaddr == reinterpret_cast<char*>(-1)) {
+        shmctl(info_.shmid, IPC_RMID, nullptr);
+        info_ = XShmSegmentInfo{};
+        return false;
+    }
+    image->data = info_.shmaddr;
+    info_.readOnly = False;
+    const bool attached = XShmAttach(dpy, &info_);
+    XSync(dpy, False);
+    // Marked for removal now, the segment goes away with the last detach, even after a crash.
+    shmctl(info_.shmid, IPC_RMID, nullptr);
+    dpy_ = dpy;
+    image_ = image.release();
+    if (!attached) {
+        Abandon();
+        return false;
+    }
+    return true;
 }
 
-bool X11Backend::CreateSegment(ShmImage& img, int width, int height, bool nativeOnly) {
-    XImage* image = XShmCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, nullptr, &img.info,
-                                    unsigned(width), unsigned(height));
-    if (!image) return false;
-    if (nativeOnly && (!IsNativeRgb(image) || image->bytes_per_line != width * 4)) {
-        XDestroyImage(image);
-        return false;
-    }
-    img.info.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
-    if (img.info.shmid < 0) {
-        XDestroyImage(image);
-        return false;
-    }
-    img.info.shmaddr = static_cast<char*>(shmat(img.info.shmid, nullptr, 0));
-    if (img.info.shmaddr == reinterpret_cast<char*>(-1)) {
-        shmctl(img.info.shmid, IPC_RMID, nullptr);
-        XDestroyImage(image);
-        return false;
-    }
-    image->data = img.info.shmaddr;
-    img.info.readOnly = False;
-    XShmAttach(dpy_, &img.info);
-    XSync(dpy_, False);
-    // Marked for removal now, the segment goes away with the last detach, even after a crash.
-    shmctl(img.info.shmid, IPC_RMID, nullptr);
-    img.image = image;
-    img.shared = true;
-    return true;
+void ShmImage::Reset() {
+    if (!image_) return;
+    XShmDetach(dpy_, &info_);
+    XSync(dpy_, False);  // the server lets go of the segment before we do
+    Abandon();
+}
+
+void ShmImage::Abandon() {
+    if (!image_) return;
+    image_->data = nullptr;  // the segment is not Xlib's to free
+    XDestroyImage(image_);
+    shmdt(info_.shmaddr);
+    image_ = nullptr;
+    info_ = XShmSegmentInfo{};
+    dpy_ = nullptr;
+    pending = false;
 }
 
 bool X11Backend::EnsureImage(Win& w, int width, int height) {
     ShmImage& img = w.image;
-    if (img.image && img.image->width == width && img.image->height == height) return true;
-    FreeImage(img);
-    return CreateSegment(img, width, height, false);
+    if (img.Image() && img.Image()->width == width && img.Image()->height == height) return true;
+    return img.Create(dpy_, visual_, depth_, width, height, false);
 }
 
 // A back buffer in a shared memory segment: the platform draws straight into the picture the
@@ -859,26 +849,21 @@ bool X11Backend::EnsureImage(Win& w, int width, int height) {
 // put can only show a newer picture, which the next present completes.
 std::shared_ptr<uint32_t> X11Backend::AllocatePixels(uintptr_t, int width, int height) {
     if (!shm_ || lost_ || width <= 0 || height <= 0) return nullptr;
-    auto* seg = new ShmImage;
-    if (!CreateSegment(*seg, width, height, true)) {
-        delete seg;
-        return nullptr;
-    }
-    ShmImage& img = *seg;
-    auto* pixels = reinterpret_cast<uint32_t*>(img.info.shmaddr);
-    segments_[pixels] = seg;
+    auto seg = std::make_unique<ShmImage>();
+    if (!seg->Create(dpy_, visual_, depth_, width, height, true)) return nullptr;
+    auto* pixels = reinterpret_cast<uint32_t*>(seg->Data());
+    segments_[pixels] = seg.get();
     std::weak_ptr<bool> alive = alive_;
-    return std::shared_ptr<uint32_t>(pixels, [this, alive, seg](uint32_t* p) {
+    return std::shared_ptr<uint32_t>(pixels, [this, alive, seg = seg.release()](uint32_t* p) {
         if (alive.lock()) {
             segments_.erase(p);
-            if (lost_) {
-                shmdt(seg->info.shmaddr);
-            } else {
-                FreeImage(*seg);
-            }
+            if (lost_)
+                seg->Abandon();
+            else
+                seg->Reset();
         } else {
             // The display is closed: the server has let go of the segment already.
-            shmdt(seg->info.shmaddr);
+            seg->Abandon();
         }
         delete seg;
     });
@@ -891,13 +876,13 @@ void X11Backend::Present(uintptr_t id, const Surface& surface, const IRect& dirt
     if (Empty(d)) return;
     const unsigned dw = unsigned(d.right - d.left), dh = unsigned(d.bottom - d.top);
     auto seg = segments_.find(surface.pixels);
-    if (seg != segments_.end() && seg->second->image->width == surface.width &&
-        seg->second->image->height == surface.height) {
+    if (seg != segments_.end() && seg->second->Image()->width == surface.width &&
+        seg->second->Image()->height == surface.height) {
         ShmImage& img = *seg->second;
         if (img.pending) {
             // One put at a time for each segment.
             XEvent done;
-            const ShmSeg shmseg = img.info.shmseg;
+            const ShmSeg shmseg = img.Segment();
             const int completion = shmCompletion_;
             WaitForEvent(
                 [shmseg, completion](const XEvent& ev) {
@@ -908,7 +893,7 @@ void X11Backend::Present(uintptr_t id, const Surface& surface, const IRect& dirt
             if (lost_ || !Find(id)) return;
             img.pending = false;
         }
-        XShmPutImage(dpy_, w->xid, gc_, img.image, d.left, d.top, d.left, d.top, dw, dh, True);
+        XShmPutImage(dpy_, w->xid, gc_, img.Image(), d.left, d.top, d.left, d.top, dw, dh, True);
         img.pending = true;
     } else if (shm_ && EnsureImage(*w, surface.width, surface.height)) {
         if (w->image.pending) {
@@ -926,28 +911,27 @@ void X11Backend::Present(uintptr_t id, const Surface& surface, const IRect& dirt
             if (!w || lost_) return;
             w->image.pending = false;
         }
-        CopyToImage(w->image.image, surface, d);
-        XShmPutImage(dpy_, w->xid, gc_, w->image.image, d.left, d.top, d.left, d.top, dw, dh, True);
+        CopyToImage(w->image.Image(), surface, d);
+        XShmPutImage(dpy_, w->xid, gc_, w->image.Image(), d.left, d.top, d.left, d.top, dw, dh, True);
         w->image.pending = true;
     } else {
-        XImage* image =
-            XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(surface.width),
-                         unsigned(surface.height), 32, surface.stride * 4);
+        const XImagePtr image(XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr,
+                                           unsigned(surface.width), unsigned(surface.height), 32,
+                                           surface.stride * 4));
         if (!image) return;
-        if (IsNativeRgb(image)) {
+        if (IsNativeRgb(image.get())) {
             // The back buffer already has the server's layout: send it as it is.
             image->data = reinterpret_cast<char*>(surface.pixels);
-            XPutImage(dpy_, w->xid, gc_, image, d.left, d.top, d.left, d.top, dw, dh);
+            XPutImage(dpy_, w->xid, gc_, image.get(), d.left, d.top, d.left, d.top, dw, dh);
             image->data = nullptr;
         } else {
             image->data =
                 static_cast<char*>(std::calloc(size_t(image->bytes_per_line), size_t(surface.height)));
             if (image->data) {
-                CopyToImage(image, surface, d);
-                XPutImage(dpy_, w->xid, gc_, image, d.left, d.top, d.left, d.top, dw, dh);
+                CopyToImage(image.get(), surface, d);
+                XPutImage(dpy_, w->xid, gc_, image.get(), d.left, d.top, d.left, d.top, dw, dh);
             }
         }
-        XDestroyImage(image);
     }
     XFlush(dpy_);
 }
@@ -1064,17 +1048,8 @@ Time X11Backend::ServerTime(bool fresh) {
 }
 
 long X11Backend::ReadWmState(Window xid) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    long state = -1;
-    if (XGetWindowProperty(dpy_, xid, atoms_.WM_STATE, 0, 2, False, atoms_.WM_STATE, &type, &format, &n,
-                           &after, &data) == Success &&
-        data && format == 32 && n >= 1)
-        state = long(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return state;
+    const XProperty p(dpy_, xid, atoms_.WM_STATE, 2, atoms_.WM_STATE);
+    return p.read && p.data && p.format == 32 && p.count >= 1 ? long(p.Longs()[0]) : -1;
 }
 
 void X11Backend::OnConfigure(Win& w, const XConfigureEvent& ev) {
@@ -1118,7 +1093,7 @@ void X11Backend::Dispatch(XEvent& ev) {
         const auto& done = reinterpret_cast<XShmCompletionEvent&>(ev);
         if (Win* w = FindX(done.drawable)) w->image.pending = false;
         for (auto& [pixels, seg] : segments_)
-            if (seg->info.shmseg == done.shmseg) seg->pending = false;
+            if (seg->Segment() == done.shmseg) seg->pending = false;
         return;
     }
     if (randrEvent_ >= 0 &&

@@ -6,6 +6,8 @@
 //   - x11_input.cpp: keyboard (XKB, input method), pointer, cursors, the global keyboard (XInput2);
 //   - x11_selection.cpp: CLIPBOARD and PRIMARY as owner and reader, the clipboard-manager hand-off;
 //   - x11_convert.cpp: pure conversions (keysyms, cursor masks, text encodings);
+//   - x11_owned.h: owners of what Xlib hands over (XFree'd memory, properties, images, shared
+//     memory pictures);
 //   - x11_portal.cpp, x11_overlay.cpp: Wayland sessions, where a screen pick works on a screenshot
 //     from the desktop portal shown in a window of the driver's own.
 // Everything runs on the UI thread except Wake(), which writes to an eventfd the loop also waits on.
@@ -15,6 +17,7 @@
 
 #include "backend/backend.h"
 #include "backend/x11/x11.h"
+#include "backend/x11/x11_owned.h"
 #include "backend/x11/x11_portal.h"
 
 #include <X11/Xlib.h>
@@ -36,7 +39,8 @@ void CopyToImage(XImage* img, const Surface& src, const IRect& d);
 
 class X11Backend final : public Backend {
 public:
-    explicit X11Backend(Display* dpy);
+    // Takes over the connection and `wakeFd`, the eventfd that Wake() writes to.
+    X11Backend(Display* dpy, int wakeFd);
     ~X11Backend() override;
     X11Backend(const X11Backend&) = delete;
     X11Backend& operator=(const X11Backend&) = delete;
@@ -94,12 +98,6 @@ public:
     void OnConnectionLost();
 
 private:
-    struct ShmImage {
-        XImage* image = nullptr;
-        XShmSegmentInfo info{};
-        bool shared = false;
-        bool pending = false;  // a put is in flight: the server may still read the segment
-    };
     struct Win {
         uintptr_t id = 0;
         Window xid = 0;
@@ -115,7 +113,7 @@ private:
         Window parent = 0;           // the window manager's frame, or the root
         XIC ic = nullptr;
         Cursor cursor = 0;
-        ShmImage image;
+        ShmImage image;    // the shared copy of a back buffer that lives in ordinary memory
         IRect exposeRect;  // the union of an Expose series so far
     };
 
@@ -157,11 +155,7 @@ private:
     void SendRootMessage(Window about, Atom type, long l0, long l1 = 0, long l2 = 0, long l3 = 0,
                          long l4 = 0);
     bool WmSupports(Atom hint);
-    void FreeImage(ShmImage& img);
     bool EnsureImage(Win& w, int width, int height);
-    // A shared memory image of that size, attached to the server; with nativeOnly, only when its
-    // pixels have our layout (0x00RRGGBB words, no row padding).
-    bool CreateSegment(ShmImage& img, int width, int height, bool nativeOnly);
     void OnConfigure(Win& w, const XConfigureEvent& ev);
     void SetSizeHints(Win& w, bool position);
     long ReadWmState(Window xid);

@@ -34,13 +34,12 @@ bool X11Backend::DetectWaylandSession() {
     hints.xwaylandExtension = XQueryExtension(dpy_, "XWAYLAND", &opcode, &eventBase, &errorBase);
     if (IsWaylandSession(hints) || randrEvent_ < 0) return IsWaylandSession(hints);
     // Xwayland before 23 has no extension of its own, but names its outputs "XWAYLAND<n>".
-    if (XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy_, root_)) {
+    if (const XPtr<XRRScreenResources, XRRFreeScreenResources> res{
+            XRRGetScreenResourcesCurrent(dpy_, root_)}) {
         for (int i = 0; i < res->noutput; ++i)
-            if (XRROutputInfo* info = XRRGetOutputInfo(dpy_, res, res->outputs[i])) {
+            if (const XPtr<XRROutputInfo, XRRFreeOutputInfo> info{
+                    XRRGetOutputInfo(dpy_, res.get(), res->outputs[i])})
                 hints.outputNames.emplace_back(info->name, size_t(info->nameLen));
-                XRRFreeOutputInfo(info);
-            }
-        XRRFreeScreenResources(res);
     }
     return IsWaylandSession(hints);
 }
@@ -73,19 +72,17 @@ bool X11Backend::BeginFrozenPick() {
         uint32_t* dst = shown.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) dst[x] = src[columns[size_t(x)]];
     }
-    XImage* image =
-        XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), 32, 0);
-    if (!image) return false;
-    image->data = static_cast<char*>(std::malloc(size_t(image->bytes_per_line) * size_t(h)));
-    if (!image->data) {
-        XDestroyImage(image);
-        return false;
+    {
+        const XImagePtr image(XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(w),
+                                           unsigned(h), 32, 0));
+        if (!image) return false;
+        image->data = static_cast<char*>(std::malloc(size_t(image->bytes_per_line) * size_t(h)));
+        if (!image->data) return false;
+        Surface surface{shown.data(), w, h, w};
+        CopyToImage(image.get(), surface, IRect{0, 0, w, h});
+        f->pixmap = XCreatePixmap(dpy_, root_, unsigned(w), unsigned(h), unsigned(depth_));
+        XPutImage(dpy_, f->pixmap, gc_, image.get(), 0, 0, 0, 0, unsigned(w), unsigned(h));
     }
-    Surface surface{shown.data(), w, h, w};
-    CopyToImage(image, surface, IRect{0, 0, w, h});
-    f->pixmap = XCreatePixmap(dpy_, root_, unsigned(w), unsigned(h), unsigned(depth_));
-    XPutImage(dpy_, f->pixmap, gc_, image, 0, 0, 0, 0, unsigned(w), unsigned(h));
-    XDestroyImage(image);
     shown = {};
 
     // The server paints the window from its background: no drawing of ours, no expose to answer.

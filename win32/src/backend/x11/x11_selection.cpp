@@ -84,20 +84,16 @@ bool X11Backend::ReadSelection(Atom selection, Atom target, std::string& out) {
         return false;
     if (ev.xselection.property == None) return false;  // the owner cannot give this target
 
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(dpy_, helper_, prop, 0, 0x1000000, True, AnyPropertyType, &type,
-                                       &format, &n, &after, &data) == Success;
     bool result = false;
-    if (ok && type == atoms_.INCR) {
-        std::fprintf(stderr, "tintora: the clipboard text is too large to paste\n");
-    } else if (ok && data && format == 8) {
-        out.assign(reinterpret_cast<const char*>(data), n);
-        result = true;
+    {
+        const XProperty p(dpy_, helper_, prop, 0x1000000, AnyPropertyType, true);
+        if (p.read && p.type == atoms_.INCR) {
+            std::fprintf(stderr, "tintora: the clipboard text is too large to paste\n");
+        } else if (p.read && p.data && p.format == 8) {
+            out.assign(reinterpret_cast<const char*>(p.data.get()), p.count);
+            result = true;
+        }
     }
-    if (data) XFree(data);
     XDeleteProperty(dpy_, helper_, prop);
     return result;
 }
@@ -159,23 +155,19 @@ void X11Backend::OnSelectionRequest(const XSelectionRequestEvent& req) {
     if (ours) {
         if (req.target == atoms_.MULTIPLE) {
             // A list of (target, property) pairs; each one we cannot give is answered with None.
-            Atom type = 0;
-            int format = 0;
-            unsigned long n = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (req.property != None &&
-                XGetWindowProperty(dpy_, req.requestor, req.property, 0, 1024, False, AnyPropertyType, &type,
-                                   &format, &n, &after, &data) == Success &&
-                data && format == 32) {
-                auto* pairs = reinterpret_cast<unsigned long*>(data);
-                for (unsigned long i = 0; i + 1 < n; i += 2)
-                    if (pairs[i] == atoms_.MULTIPLE ||
-                        !ConvertSelection(which, req.requestor, Atom(pairs[i]), Atom(pairs[i + 1])))
-                        pairs[i + 1] = None;
-                XChangeProperty(dpy_, req.requestor, req.property, type, 32, PropModeReplace, data, int(n));
-                reply.xselection.property = req.property;
+            if (req.property != None) {
+                const XProperty p(dpy_, req.requestor, req.property, 1024, AnyPropertyType);
+                if (p.read && p.data && p.format == 32) {
+                    auto* pairs = reinterpret_cast<unsigned long*>(p.data.get());
+                    for (unsigned long i = 0; i + 1 < p.count; i += 2)
+                        if (pairs[i] == atoms_.MULTIPLE ||
+                            !ConvertSelection(which, req.requestor, Atom(pairs[i]), Atom(pairs[i + 1])))
+                            pairs[i + 1] = None;
+                    XChangeProperty(dpy_, req.requestor, req.property, p.type, 32, PropModeReplace,
+                                    p.data.get(), int(p.count));
+                    reply.xselection.property = req.property;
+                }
             }
-            if (data) XFree(data);
         } else if (ConvertSelection(which, req.requestor, req.target, property)) {
             reply.xselection.property = property;
         }

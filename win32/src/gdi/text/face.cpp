@@ -11,6 +11,7 @@
 // faces of a chain are opened only when a glyph is missing from the faces before them.
 #include "gdi/text/face.h"
 
+#include "base/idle.h"
 #include "base/lazylib.h"
 
 #include "base/ascii.h"
@@ -95,8 +96,8 @@ constexpr const char* kWindowsFaces[] = {
 // A face opened at one pixel size: a PCF bitmap font of ours, or a FreeType face.
 // FreeType faces are opened once per file and face index; each pixel size is a size object of
 // its own on the shared face, made active before a glyph is loaded. A face is closed when no size
-// holds it: the message loop lets go of them all whenever it goes idle (ReleaseIdleFaces), and a
-// glyph that is not cached yet opens its face again.
+// holds it: the message loop lets go of them all whenever it goes idle (ReleaseIdleFaces, an idle
+// hook), and a glyph that is not cached yet opens its face again.
 struct SharedFace {
     FT_Face face = nullptr;
     ~SharedFace() {
@@ -777,6 +778,12 @@ void ReleaseIdleFaces() {
     // Closing a face frees its tables in the middle of the heap; hand those pages back.
     if (e.ReleaseFaces()) malloc_trim(0);
 }
+
+namespace {
+struct IdleRelease {
+    IdleRelease() { AddIdleHook(&ReleaseIdleFaces); }
+} g_idleRelease;
+}  // namespace
 
 int MeasureUtf8(const Realized& font, const char* s, size_t n) {
     int w = 0;

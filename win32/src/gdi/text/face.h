@@ -76,7 +76,7 @@ private:
 std::shared_ptr<const Realized> Realize(const LOGFONTA& lf);
 
 // Closes the FreeType faces (the Song bitmaps stay): glyphs drawn so far stay cached, and a new
-// one opens its face again. The message loop calls it when it goes idle, so that the fallback
+// one opens its face again. It runs as an idle hook of the message loop, so that the fallback
 // faces used while a window was built do not stay in memory.
 void ReleaseIdleFaces();
 
