@@ -334,9 +334,13 @@ RegionData Combine(const RegionData& a, const RegionData& b, RegionOp op) {
     assert(std::is_sorted(a.rects.begin(), a.rects.end(), byTop));
     assert(std::is_sorted(b.rects.begin(), b.rects.end(), byTop));
     // Scratch space kept between calls: regions are combined on every paint.
-    thread_local std::vector<LONG> ys;
-    thread_local std::vector<Interval> ia, ib, out;
-    thread_local std::vector<size_t> activeA, activeB;
+    struct Scratch {
+        std::vector<LONG> ys;
+        std::vector<Interval> ia, ib, out;
+        std::vector<size_t> activeA, activeB;
+    };
+    thread_local Scratch scratch;
+    auto& [ys, ia, ib, out, activeA, activeB] = scratch;
     ys.clear();
     for (auto& r : a.rects) ys.insert(ys.end(), {r.top, r.bottom});
     for (auto& r : b.rects) ys.insert(ys.end(), {r.top, r.bottom});

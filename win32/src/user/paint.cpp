@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <utility>
 
 namespace w32::user {
 namespace {
@@ -327,8 +328,7 @@ HDC WINAPI BeginPaint(HWND h, LPPAINTSTRUCT ps) {
         Send(w, WM_NCPAINT, 1, 0);
         if (w->destroyed) return nullptr;
     }
-    gdi::RegionData clip;
-    clip.rects.swap(w->update.rects);
+    gdi::RegionData clip = std::exchange(w->update, gdi::RegionData{});
     w->internalPaint = false;
     bool erase = w->erase;
     w->erase = false;

@@ -80,7 +80,7 @@ struct Wnd {
     bool inPaint = false;
 
     HRGN windowRgn = nullptr;  // owned; window coordinates
-    gdi::RegionData shape;     // the same region
+    gdi::RegionData shape;     // its area, for hit tests and visible regions
 
     // Top-levels only.
     std::shared_ptr<Buffer> buffer;
