@@ -3,6 +3,7 @@
 
 #include "gdi/region.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -112,15 +113,21 @@ TEST(GdiRegions, InPlaceOperationsMatchPixelSetsAndStayBanded) {
                 p[y * W + x] = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
         return p;
     };
+    // Built one rectangle at a time, and checked against the same rectangles joined at once.
     auto randomRegion = [&](RegionData& r, Pixels& p) {
         r.Clear();
         p.assign(W * H, false);
+        std::vector<RECT> all;
         for (int n = next(5); n > 0; --n) {
             RECT rc = randomRect();
             r.Union(rc);
+            all.push_back(rc);
             Pixels q = pixelsOf(rc);
             for (int i = 0; i < W * H; ++i) p[i] = p[i] || q[i];
         }
+        RegionData joined = RegionData::FromRects(all);
+        EXPECT_TRUE(std::equal(joined.rects.begin(), joined.rects.end(), r.rects.begin(), r.rects.end(),
+                               [](const RECT& x, const RECT& y) { return EqualRect(&x, &y) != FALSE; }));
     };
     enum Op { kUnion, kSubtract, kIntersect, kOffset };
     for (int round = 0; round < 400; ++round) {

@@ -250,6 +250,14 @@ RegionData RegionData::FromRect(const RECT& r) {
     return d;
 }
 
+RegionData RegionData::FromRects(std::vector<RECT> rects) {
+    RegionData raw;
+    raw.rects = std::move(rects);
+    std::erase_if(raw.rects, [](const RECT& r) { return IsRectEmpty(&r) != FALSE; });
+    std::sort(raw.rects.begin(), raw.rects.end(), [](const RECT& p, const RECT& q) { return p.top < q.top; });
+    return Combine(raw, RegionData{}, RegionOp::Or);
+}
+
 bool RegionData::FromRoundRect(int l, int t, int r, int b, int ew, int eh, RegionData& out) {
     out.rects.clear();
     if (l > r) std::swap(l, r);

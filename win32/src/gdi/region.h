@@ -31,6 +31,8 @@ struct RegionData {
     bool Banded() const;
 
     static RegionData FromRect(const RECT& r);  // empty for an empty or inverted rectangle
+    // The union of rectangles that may overlap and come in any order (empty ones add nothing).
+    static RegionData FromRects(std::vector<RECT> rects);
     // False when the figure has too many distinct rows to hold (a huge rounded shape).
     static bool FromRoundRect(int l, int t, int r, int b, int ew, int eh, RegionData& out);
     static bool FromEllipse(int l, int t, int r, int b, RegionData& out);

@@ -136,12 +136,14 @@ gdi::RegionData VisibleRegion(Wnd* w, bool client, DWORD dcx) {
     gdi::RegionData r = gdi::RegionData::FromRect(client ? ClientRectInTop(w) : WindowRectInTop(w));
     r.Intersect(RECT{0, 0, top->window.right - top->window.left, top->window.bottom - top->window.top});
     for (Wnd* p = w->parent; p; p = p->parent) r.Intersect(ClientRectInTop(p));
+    // What covers the window is collected first and cut out in one go.
+    std::vector<RECT> covers;
     for (Wnd* x = w; x->parent; x = x->parent) {
         bool clipSib = (x->style & WS_CLIPSIBLINGS) || (x == w && (dcx & DCX_CLIPSIBLINGS));
         if (!clipSib) continue;
         for (Wnd* s : x->parent->children) {
             if (s == x) break;  // only the siblings above
-            if (s->Visible()) r.Subtract(WindowRectInTop(s));
+            if (s->Visible()) covers.push_back(WindowRectInTop(s));
         }
     }
     if ((w->style & WS_CLIPCHILDREN) || (dcx & DCX_CLIPCHILDREN))
@@ -151,11 +153,12 @@ gdi::RegionData VisibleRegion(Wnd* w, bool client, DWORD dcx) {
                     gdi::RegionData s = c->shape;
                     POINT o = WindowOriginInTop(c);
                     s.Offset(o.x, o.y);
-                    r.Subtract(s);
+                    covers.insert(covers.end(), s.rects.begin(), s.rects.end());
                 } else {
-                    r.Subtract(WindowRectInTop(c));
+                    covers.push_back(WindowRectInTop(c));
                 }
             }
+    if (!covers.empty() && !r.Empty()) r.Subtract(gdi::RegionData::FromRects(std::move(covers)));
     for (Wnd* x = w; x; x = x->parent)
         if (x->windowRgn) {
             gdi::RegionData s = x->shape;
