@@ -13,7 +13,6 @@ namespace {
 
 struct Interval {
     LONG l, r;
-    bool operator==(const Interval&) const = default;
 };
 
 // Walks the rectangles of a list sorted by top, slab by slab from the top down, and gives the
@@ -157,14 +156,12 @@ void RegionData::Offset(int dx, int dy) {
         for (RECT& r : rects) r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
         return;  // a move keeps the bands as they are
     }
-    RegionData moved;
-    for (const RECT& r : rects) {
-        RECT m{Clamp(int64_t(r.left) + dx), Clamp(int64_t(r.top) + dy), Clamp(int64_t(r.right) + dx),
-               Clamp(int64_t(r.bottom) + dy)};
-        if (!IsRectEmpty(&m)) moved.rects.push_back(m);
-    }
-    // Saturation may squash rectangles together; recombining keeps the list canonical.
-    *this = Combine(moved, RegionData{}, RegionOp::Or);
+    for (RECT& r : rects)
+        r = RECT{Clamp(int64_t(r.left) + dx), Clamp(int64_t(r.top) + dy), Clamp(int64_t(r.right) + dx),
+                 Clamp(int64_t(r.bottom) + dy)};
+    // Saturation may squash rectangles flat and leave bands that repeat; joining them again keeps
+    // the list canonical.
+    *this = FromRects(std::move(rects));
 }
 
 void RegionData::Union(const RECT& r) {
