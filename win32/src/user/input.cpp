@@ -97,7 +97,7 @@ Wnd* Descend(Wnd* w, POINT pt, int& hit) {
             if (!PtInRect(&wr, pt)) continue;
             if (c->windowRgn) {
                 POINT o = WindowOriginScreen(c);
-                if (!c->shape.Contains(POINT{pt.x - o.x, pt.y - o.y})) continue;
+                if (!c->shape.Contains(pt.x - o.x, pt.y - o.y)) continue;
             }
             if (Wnd* r = Descend(c, pt, hit)) return r;
         }
@@ -114,7 +114,7 @@ Wnd* TopLevelAt(POINT pt) {
         if (!t->Visible() || (t->style & WS_MINIMIZE)) continue;
         RECT wr = WindowRectScreen(t);
         if (!PtInRect(&wr, pt)) continue;
-        if (t->windowRgn && !t->shape.Contains(POINT{pt.x - wr.left, pt.y - wr.top})) continue;
+        if (t->windowRgn && !t->shape.Contains(pt.x - wr.left, pt.y - wr.top)) continue;
         return t;
     }
     return nullptr;
@@ -134,7 +134,7 @@ Wnd* HitWindow(POINT pt, int& hit) {
         if (!t || !t->Visible() || (t->style & WS_MINIMIZE)) continue;
         RECT wr = WindowRectScreen(t);
         if (!PtInRect(&wr, pt)) continue;
-        if (t->windowRgn && !t->shape.Contains(POINT{pt.x - wr.left, pt.y - wr.top})) continue;
+        if (t->windowRgn && !t->shape.Contains(pt.x - wr.left, pt.y - wr.top)) continue;
         if (t->style & WS_DISABLED) {
             hit = HTERROR;
             return t;

@@ -116,6 +116,18 @@ void FreeTree(const WndPtr& w) {
 
 }  // namespace
 
+bool NameEquals(const std::string& a, const char* b) {
+    size_t n = a.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!b[i]) return false;
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return b[n] == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Handle table.
 
