@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "backend/headless/headless.h"
+#include "harness/headless.h"
 
 #include <algorithm>
 #include <atomic>
