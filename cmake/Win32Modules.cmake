@@ -37,6 +37,7 @@ function(tintora_win32_module name)
   set_property(GLOBAL PROPERTY TINTORA_WIN32_CLOSURE_${name} ${closure})
 
   list(TRANSFORM ARG_SOURCES PREPEND ${TINTORA_WIN32_SRC}/${ARG_DIR}/)
+  set_property(GLOBAL APPEND PROPERTY TINTORA_WIN32_SOURCES ${ARG_SOURCES})
   add_library(win32_${name} OBJECT ${ARG_SOURCES})
   target_include_directories(win32_${name} PRIVATE ${TINTORA_WIN32_VIEWS}/${name}
                                                    ${PROJECT_SOURCE_DIR}/win32/include)
@@ -79,6 +80,14 @@ endfunction()
 # gone from the build tree too) and puts the objects of all modules into <library>, in the order
 # of their folders (the order in which static objects are constructed).
 function(tintora_win32_link_modules library)
+  # A source file that no module lists would be left out of the library without a word.
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${TINTORA_WIN32_SRC}/*.cpp)
+  get_property(listed GLOBAL PROPERTY TINTORA_WIN32_SOURCES)
+  list(REMOVE_ITEM all_sources ${listed})
+  if(all_sources)
+    list(JOIN all_sources "\n  " unlisted)
+    message(FATAL_ERROR "win32 sources that no module lists (win32/CMakeLists.txt):\n  ${unlisted}")
+  endif()
   file(REMOVE_RECURSE ${TINTORA_WIN32_VIEWS})
   get_property(modules GLOBAL PROPERTY TINTORA_WIN32_MODULES)
   set(folders)
