@@ -1,7 +1,7 @@
 // GDI figures: the magnifier's stretch and a full-window fill; a window repaint with children.
 #include <windows.h>
 
-#include "backend/headless/headless.h"
+#include "harness/headless.h"
 
 #include <benchmark/benchmark.h>
 

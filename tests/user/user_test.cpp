@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "backend/headless/headless.h"
 #include "base/idle.h"
+#include "harness/headless.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,9 +5,8 @@
 //
 // Mouse routing: the capture window gets everything; otherwise the deepest visible, enabled
 // window under the pointer whose WM_NCHITTEST does not answer HTTRANSPARENT.
+#include "user/lifecycle.h"
 #include "user/user_internal.h"
-
-#include "web/fetch.h"
 
 #include "gdi/surface_dc.h"
 
@@ -395,7 +394,7 @@ void HandleEvent(Event& e) {
         case EventType::DisplayLost:
             std::fprintf(stderr, "tintora: the connection to the display was lost\n");
             std::fflush(nullptr);
-            web::KillAllFetches();  // _Exit runs no exit handler
+            NotifyAbruptExit();  // _Exit runs no exit handler
             std::_Exit(1);
         default:
             break;

@@ -10,6 +10,8 @@
 
 #include "web/page_text.h"
 
+#include "user/lifecycle.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -65,6 +67,9 @@ void KillAllAtExit() {
 void KillAllFetches() {
     KillAllAtExit();
 }
+
+// No fetch program outlives a process that USER ends without exit() either.
+const bool g_killsFetchesOnAbruptExit = (user::AddAbruptExitHandler(KillAllFetches), true);
 
 void SetFetchProgram(const char* program) {
     ProgramSeam() = program ? program : "";
