@@ -1,5 +1,7 @@
-// GDI figures: the magnifier's stretch and a full-window fill.
+// GDI figures: the magnifier's stretch and a full-window fill; a window repaint with children.
 #include <windows.h>
+
+#include "harness/headless.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +86,45 @@ void BM_MagnifierRectangles(benchmark::State& state) {
     DeleteObject(white);
 }
 BENCHMARK(BM_MagnifierRectangles);
+
+// A dialog-like window with a grid of sibling children, all invalidated and painted at once: the
+// update regions, the visible regions of BeginPaint and the DCs they make, not the pixels (the
+// windows erase and draw nothing).
+int g_paints = 0;
+
+LRESULT CALLBACK QuietProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT) {
+        ++g_paints;
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+void BM_RepaintWindowWithChildren(benchmark::State& state) {
+    w32::headless::Reset();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = QuietProc;
+    wc.lpszClassName = "BenchQuiet";
+    RegisterClassA(&wc);
+    HWND top = CreateWindowExA(0, "BenchQuiet", "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 10,
+                               10, 440, 400, nullptr, nullptr, nullptr, nullptr);
+    const int children = static_cast<int>(state.range(0));
+    for (int i = 0; i < children; ++i)
+        CreateWindowExA(0, "BenchQuiet", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10 + (i % 4) * 100,
+                        10 + (i / 4) * 60, 110, 70, top, nullptr, nullptr,
+                        nullptr);  // overlapping neighbours
+    g_paints = 0;
+    for (auto _ : state)
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // WM_PAINTs per cycle: the window and every child.
+    state.counters["paints"] = benchmark::Counter(g_paints, benchmark::Counter::kAvgIterations);
+    DestroyWindow(top);
+    UnregisterClassA("BenchQuiet", nullptr);
+}
+BENCHMARK(BM_RepaintWindowWithChildren)->Arg(4)->Arg(16);
 
 }  // namespace
 

@@ -62,7 +62,6 @@ function(tintora_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/win32/src)
   set(env "TINTORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "TINTORA_BUILD_DIR=${PROJECT_BINARY_DIR}"
           "TINTORA_SCREENSHOTS=${PROJECT_BINARY_DIR}/screenshots" ${ARG_ENV})
   if(ARG_LABEL STREQUAL "unit")

@@ -7,7 +7,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
-#include "backend/headless/headless.h"
+#include "harness/headless.h"
 
 #include <string>
 #include <vector>

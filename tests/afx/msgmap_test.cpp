@@ -5,7 +5,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
-#include "backend/headless/headless.h"
+#include "harness/headless.h"
 
 #include <cstdarg>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <backend/headless/headless.h>
+#include <harness/headless.h>
 
 #include <chrono>
 #include <filesystem>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <backend/headless/headless.h>
+#include <harness/headless.h>
 
 #include <vector>
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../res/colordlg.h"
-#include "backend/headless/headless.h"
 #include "comdlg/colormath.h"
+#include "harness/headless.h"
 
 #include <cstring>
 #include <functional>

@@ -4,7 +4,7 @@
 #include <commctrl.h>
 #include <windows.h>
 
-#include "backend/headless/headless.h"
+#include "harness/headless.h"
 
 #include <gtest/gtest.h>
 

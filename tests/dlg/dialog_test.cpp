@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "backend/headless/headless.h"
 #include "dlg/dialog_internal.h"
+#include "harness/headless.h"
 #include "res/resources.h"
 
 #include <algorithm>

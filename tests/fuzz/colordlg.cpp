@@ -7,8 +7,8 @@
 #include <commdlg.h>
 #include <windows.h>
 
-#include "backend/headless/headless.h"
 #include "fuzz_util.h"
+#include "harness/headless.h"
 
 #include <memory>
 

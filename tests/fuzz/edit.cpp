@@ -5,8 +5,8 @@
 // the text, and a destroyed control leaves no GDI object behind.
 #include <windows.h>
 
-#include "backend/headless/headless.h"
 #include "fuzz_util.h"
+#include "harness/headless.h"
 
 #include <cstring>
 #include <vector>

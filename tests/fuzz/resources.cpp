@@ -7,8 +7,8 @@
 // regions, DCs) come back to their count once everything is destroyed.
 #include <windows.h>
 
-#include "backend/headless/headless.h"
 #include "fuzz_util.h"
+#include "harness/headless.h"
 #include "res/resources.h"
 
 #include <cstring>

@@ -1,7 +1,11 @@
 // Regions, clipping, origins and the DC state stack.
 #include "canvas.h"
 
+#include "gdi/region.h"
+
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 using gditest::Canvas;
 using gditest::PictureIs;
@@ -83,6 +87,132 @@ TEST(GdiRegions, CombineModes) {
     EXPECT_EQ(CombineRgn(e, left, right, RGN_OR), SIMPLEREGION);
     EXPECT_TRUE(EqualRgn(e, a));
     for (HRGN h : {a, e, left, right}) DeleteObject(h);
+}
+
+// The in-place set operations against a plain pixel set: random rectangle sets on a small grid,
+// every operation with a rectangle and with a region, each result checked pixel by pixel and for
+// the banded form (which is what makes equal areas compare equal).
+TEST(GdiRegions, InPlaceOperationsMatchPixelSetsAndStayBanded) {
+    using w32::gdi::RegionData;
+    const int W = 22, H = 18;  // room for every rectangle below, moved by up to 3 pixels
+    using Pixels = std::vector<bool>;
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    // Some rectangles are empty or inverted, which every operation must ignore like FromRect does.
+    auto randomRect = [&] {
+        int l = 3 + next(10), t = 3 + next(8);
+        return RECT{l, t, l + next(8) - 1, t + next(6) - 1};
+    };
+    auto pixelsOf = [&](const RECT& r) {
+        Pixels p(W * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                p[y * W + x] = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        return p;
+    };
+    // Built one rectangle at a time, and checked against the same rectangles joined at once.
+    auto randomRegion = [&](RegionData& r, Pixels& p) {
+        r.Clear();
+        p.assign(W * H, false);
+        std::vector<RECT> all;
+        for (int n = next(5); n > 0; --n) {
+            RECT rc = randomRect();
+            r.Union(rc);
+            all.push_back(rc);
+            Pixels q = pixelsOf(rc);
+            for (int i = 0; i < W * H; ++i) p[i] = p[i] || q[i];
+        }
+        RegionData joined = RegionData::FromRects(all);
+        EXPECT_TRUE(std::equal(joined.rects.begin(), joined.rects.end(), r.rects.begin(), r.rects.end(),
+                               [](const RECT& x, const RECT& y) { return EqualRect(&x, &y) != FALSE; }));
+    };
+    enum Op { kUnion, kSubtract, kIntersect, kOffset };
+    for (int round = 0; round < 400; ++round) {
+        RegionData a, b;
+        Pixels pa, pb;
+        randomRegion(a, pa);
+        randomRegion(b, pb);
+        bool withRect = next(2) == 0;
+        if (withRect) {
+            RECT rc = randomRect();
+            b = RegionData::FromRect(rc);
+            pb = pixelsOf(rc);
+        }
+        Op op = Op(next(4));
+        int dx = next(7) - 3, dy = next(7) - 3;
+        for (int i = 0; i < W * H; ++i) {
+            switch (op) {
+                case kUnion:
+                    pa[i] = pa[i] || pb[i];
+                    break;
+                case kSubtract:
+                    pa[i] = pa[i] && !pb[i];
+                    break;
+                case kIntersect:
+                    pa[i] = pa[i] && pb[i];
+                    break;
+                case kOffset:
+                    break;
+            }
+        }
+        const RECT rc = b.rects.empty() ? RECT{3, 3, 3, 3} : b.rects[0];
+        switch (op) {
+            case kUnion:
+                withRect ? a.Union(rc) : a.Union(b);
+                break;
+            case kSubtract:
+                withRect ? a.Subtract(rc) : a.Subtract(b);
+                break;
+            case kIntersect:
+                withRect ? a.Intersect(rc) : a.Intersect(b);
+                break;
+            case kOffset:
+                a.Offset(dx, dy);
+                break;
+        }
+        ASSERT_TRUE(a.Banded()) << "round " << round << " op " << op;
+        for (int y = -4; y < H + 4; ++y)
+            for (int x = -4; x < W + 4; ++x) {
+                int sx = op == kOffset ? x - dx : x, sy = op == kOffset ? y - dy : y;
+                bool want = sx >= 0 && sx < W && sy >= 0 && sy < H && pa[sy * W + sx];
+                ASSERT_EQ(a.Contains(x, y), want)
+                    << "round " << round << " op " << op << " at " << x << "," << y;
+            }
+        RECT box = a.Bounds();
+        EXPECT_EQ(a.Empty(), IsRectEmpty(&box) != 0);
+    }
+}
+
+TEST(GdiRegions, BandedFormIsCheckedWholly) {
+    using w32::gdi::RegionData;
+    struct Case {
+        const char* what;
+        std::vector<RECT> rects;
+        bool banded;
+    } cases[] = {
+        {"empty", {}, true},
+        {"two bands, two intervals", {{0, 0, 2, 1}, {3, 0, 4, 1}, {0, 1, 4, 3}}, true},
+        {"apart bands may repeat", {{0, 0, 2, 1}, {0, 2, 2, 3}}, true},
+        {"an empty rectangle", {{0, 0, 2, 1}, {3, 0, 3, 1}}, false},
+        {"intervals out of order", {{3, 0, 4, 1}, {0, 0, 2, 1}}, false},
+        {"touching intervals", {{0, 0, 2, 1}, {2, 0, 4, 1}}, false},
+        {"one band, two heights", {{0, 0, 2, 1}, {3, 0, 4, 2}}, false},
+        {"overlapping bands", {{0, 0, 2, 2}, {0, 1, 2, 3}}, false},
+        {"touching bands that repeat", {{0, 0, 2, 1}, {3, 0, 4, 1}, {0, 1, 2, 2}, {3, 1, 4, 2}}, false},
+        {"the last band repeats", {{0, 0, 1, 1}, {0, 1, 2, 2}, {0, 2, 2, 3}}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RegionData{c.rects}.Banded(), c.banded) << c.what;
+    // Saturation squashes the second interval of the first band away; what is left of the two
+    // bands is the same and becomes one rectangle.
+    RegionData squashed{{{0, 0, 2, 1}, {5, 0, 10, 1}, {0, 1, 2, 2}}};
+    squashed.Offset(INT_MAX - 4, 0);
+    EXPECT_TRUE(squashed.Banded());
+    ASSERT_EQ(squashed.rects.size(), 1u);
+    EXPECT_EQ(squashed.rects[0].left, INT_MAX - 4);
+    EXPECT_EQ(squashed.rects[0].bottom, 2);
 }
 
 TEST(GdiRegions, RoundRectRegion) {

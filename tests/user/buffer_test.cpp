@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "backend/headless/headless.h"
+#include "harness/headless.h"
 #include "user/user_internal.h"
 
 namespace hl = w32::headless;

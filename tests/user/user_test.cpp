@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "backend/headless/headless.h"
 #include "base/idle.h"
+#include "harness/headless.h"
 
 #include <algorithm>
 #include <atomic>
@@ -414,6 +414,44 @@ TEST_F(UserTest, TwoInvalidationsMakeOnePaintWithTheUnion) {
     EXPECT_EQ(seq, (std::vector<UINT>{WM_USER, WM_PAINT}));
     RECT u;
     EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+    DestroyWindow(w);
+}
+
+// The update region through the region calls: overlapping invalidations add up, validations cut
+// holes, and GetUpdateRgn hands back exactly that area (EqualRgn compares canonical forms).
+TEST_F(UserTest, UpdateRegionAddsAndCutsLikeRegionArithmetic) {
+    HWND w = CreateWindowExA(0, RecClass(), "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr, nullptr,
+                             nullptr, nullptr);
+    hl::RunUntilIdle();
+    RECT a{5, 5, 40, 30}, b{20, 20, 60, 50}, hole{25, 0, 30, 100};
+    HRGN disc = CreateEllipticRgn(50, 50, 90, 80), clipped = CreateRectRgn(90, 90, 200, 200);
+    InvalidateRect(w, &a, FALSE);
+    InvalidateRect(w, &b, FALSE);
+    InvalidateRgn(w, disc, FALSE);
+    InvalidateRgn(w, clipped, FALSE);  // only its part inside the client area counts
+    ValidateRect(w, &hole);
+    HRGN want = CreateRectRgnIndirect(&a), part = CreateRectRgnIndirect(&b);
+    CombineRgn(want, want, part, RGN_OR);
+    CombineRgn(want, want, disc, RGN_OR);
+    SetRectRgn(part, 90, 90, 100, 100);
+    CombineRgn(want, want, part, RGN_OR);
+    SetRectRgn(part, hole.left, hole.top, hole.right, hole.bottom);
+    CombineRgn(want, want, part, RGN_DIFF);
+    HRGN got = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(w, got, FALSE), COMPLEXREGION);
+    EXPECT_TRUE(EqualRgn(got, want));
+    RECT u, box{5, 5, 100, 100};
+    EXPECT_TRUE(GetUpdateRect(w, &u, FALSE));
+    EXPECT_TRUE(EqualRect(&u, &box));
+    // Validating the whole invalid area again leaves nothing, and no WM_PAINT follows.
+    ValidateRgn(w, want);
+    EXPECT_EQ(GetUpdateRgn(w, got, FALSE), NULLREGION);
+    EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+    EXPECT_EQ(GetUpdateRgn(w, nullptr, FALSE), ERROR);
+    g_paints.clear();
+    hl::RunUntilIdle();
+    EXPECT_TRUE(g_paints.empty());
+    for (HRGN r : {disc, clipped, want, part, got}) DeleteObject(r);
     DestroyWindow(w);
 }
 

@@ -9,7 +9,7 @@
 #include <oleauto.h>
 #include <windows.h>
 
-#include "backend/headless/headless.h"
+#include "harness/headless.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -4,8 +4,8 @@
 #include <oleauto.h>
 #include <windows.h>
 
-#include "backend/headless/headless.h"
 #include "exit_run.h"
+#include "harness/headless.h"
 #include "loopback_server.h"
 #include "web/fetch.h"
 

@@ -198,8 +198,6 @@ bool HasBackend();
 // Tests replace the backend (for example with a fresh headless one) between cases.
 void SetBackend(std::unique_ptr<Backend> backend);
 
-std::unique_ptr<Backend> CreateHeadlessBackend(int width = 1280, int height = 1024);
-
 // Drivers register a factory under their name ("x11", "headless") from a static object in their
 // own source file, so the selector below depends on no driver. A factory returns null when its
 // display cannot be opened.

@@ -10,6 +10,8 @@
 // (RunModal) until EndDialog.
 #include "dlg/dialog_internal.h"
 
+#include "user/lifecycle.h"
+
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -66,6 +68,10 @@ void ForgetDialog(HWND hDlg) {
     else
         States().erase(it);
 }
+
+// The window manager reports every window that goes, so that dialogs whose class procedure never
+// calls DefDlgProcA are forgotten too.
+const bool g_forgetsGoneDialogs = (user::AddWindowGoneHandler(ForgetDialog), true);
 
 DialogState* State(HWND hDlg) {
     auto& m = States();

@@ -203,19 +203,25 @@ HFONT CurrentFont(DcObject* dc) {
     return text::StockFont(SYSTEM_FONT);
 }
 
-HDC CreateSurfaceDC(const Surface& surface, int originX, int originY, HRGN visible) {
+HDC CreateSurfaceDC(const Surface& surface, int originX, int originY, const RegionData* visible) {
     HDC hdc = NewDC(DcTarget::Surface);
     DcObject* dc = LookupDC(hdc);
     if (!dc) return nullptr;
     dc->surface = surface;
     dc->originX = originX;
     dc->originY = originY;
-    if (auto* r = Lookup<RegionObject>(visible)) {
+    if (visible) {
+        assert(visible->Banded());
         dc->hasVisible = true;
-        dc->visible = r->data;
+        dc->visible = *visible;
         ClipChanged(dc);
     }
     return hdc;
+}
+
+HDC CreateSurfaceDC(const Surface& surface, int originX, int originY, HRGN visible) {
+    auto* r = Lookup<RegionObject>(visible);
+    return CreateSurfaceDC(surface, originX, originY, r ? &r->data : nullptr);
 }
 
 bool ReleaseSurfaceDC(HDC hdc) {

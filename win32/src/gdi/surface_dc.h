@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "backend/backend.h"
+#include "gdi/region.h"
 
 #include <string>
 
@@ -13,6 +14,8 @@ namespace w32::gdi {
 // (originX, originY) of the surface (the client or window origin of the window it belongs to).
 // `visible` is in surface coordinates and is copied; every drawing stays inside it whatever clip
 // region the caller selects (SelectClipRgn works inside it). Null means the whole surface.
+HDC CreateSurfaceDC(const Surface& surface, int originX, int originY, const RegionData* visible);
+// The same with the visible region given as a region handle (one that is no region: none).
 HDC CreateSurfaceDC(const Surface& surface, int originX, int originY, HRGN visible);
 // Deletes a DC made by CreateSurfaceDC; false for any other handle.
 bool ReleaseSurfaceDC(HDC hdc);

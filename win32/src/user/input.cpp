@@ -5,9 +5,8 @@
 //
 // Mouse routing: the capture window gets everything; otherwise the deepest visible, enabled
 // window under the pointer whose WM_NCHITTEST does not answer HTTRANSPARENT.
+#include "user/lifecycle.h"
 #include "user/user_internal.h"
-
-#include "web/fetch.h"
 
 #include "base/ascii.h"
 #include "gdi/surface_dc.h"
@@ -98,7 +97,7 @@ Wnd* Descend(Wnd* w, POINT pt, int& hit) {
             if (!PtInRect(&wr, pt)) continue;
             if (c->windowRgn) {
                 POINT o = WindowOriginScreen(c);
-                if (!c->shape.Contains(POINT{pt.x - o.x, pt.y - o.y})) continue;
+                if (!c->shape.Contains(pt.x - o.x, pt.y - o.y)) continue;
             }
             if (Wnd* r = Descend(c, pt, hit)) return r;
         }
@@ -115,7 +114,7 @@ Wnd* TopLevelAt(POINT pt) {
         if (!t->Visible() || (t->style & WS_MINIMIZE)) continue;
         RECT wr = WindowRectScreen(t);
         if (!PtInRect(&wr, pt)) continue;
-        if (t->windowRgn && !t->shape.Contains(POINT{pt.x - wr.left, pt.y - wr.top})) continue;
+        if (t->windowRgn && !t->shape.Contains(pt.x - wr.left, pt.y - wr.top)) continue;
         return t;
     }
     return nullptr;
@@ -135,7 +134,7 @@ Wnd* HitWindow(POINT pt, int& hit) {
         if (!t || !t->Visible() || (t->style & WS_MINIMIZE)) continue;
         RECT wr = WindowRectScreen(t);
         if (!PtInRect(&wr, pt)) continue;
-        if (t->windowRgn && !t->shape.Contains(POINT{pt.x - wr.left, pt.y - wr.top})) continue;
+        if (t->windowRgn && !t->shape.Contains(pt.x - wr.left, pt.y - wr.top)) continue;
         if (t->style & WS_DISABLED) {
             hit = HTERROR;
             return t;
@@ -396,7 +395,7 @@ void HandleEvent(Event& e) {
         case EventType::DisplayLost:
             std::fprintf(stderr, "tintora: the connection to the display was lost\n");
             std::fflush(nullptr);
-            web::KillAllFetches();  // _Exit runs no exit handler
+            NotifyAbruptExit();  // _Exit runs no exit handler
             std::_Exit(1);
         default:
             break;

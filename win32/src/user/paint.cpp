@@ -11,12 +11,13 @@
 // into one WM_PAINT, parents before children, once nothing else is waiting.
 #include "user/user_internal.h"
 
-#include "gdi/objects.h"
+#include "gdi/region.h"
 #include "gdi/surface_dc.h"
 
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <utility>
 
 namespace w32::user {
 namespace {
@@ -72,24 +73,6 @@ HBRUSH ResolveBrush(HBRUSH b) {
 }
 
 }  // namespace
-
-Region RegionFromHrgn(HRGN h) {
-    Region r;
-    if (auto* o = gdi::Lookup<gdi::RegionObject>(h))
-        for (const RECT& x : o->data.rects) r.Add(x);
-    return r;
-}
-
-HRGN HrgnFromRegion(const Region& r) {
-    HRGN h = CreateRectRgn(0, 0, 0, 0);
-    if (auto* o = gdi::Lookup<gdi::RegionObject>(h)) {
-        gdi::RegionData acc;
-        for (const RECT& x : r.Rects())
-            acc = gdi::Combine(acc, gdi::RegionData::FromRect(x), gdi::RegionOp::Or);
-        o->data = std::move(acc);
-    }
-    return h;
-}
 
 void ResizeBuffer(Wnd* top) {
     auto b = std::make_shared<Buffer>();
@@ -148,34 +131,37 @@ void FlushPresents() {
     }
 }
 
-Region VisibleRegion(Wnd* w, bool client, DWORD dcx) {
+gdi::RegionData VisibleRegion(Wnd* w, bool client, DWORD dcx) {
     Wnd* top = TopLevelOf(w);
-    Region r(client ? ClientRectInTop(w) : WindowRectInTop(w));
+    gdi::RegionData r = gdi::RegionData::FromRect(client ? ClientRectInTop(w) : WindowRectInTop(w));
     r.Intersect(RECT{0, 0, top->window.right - top->window.left, top->window.bottom - top->window.top});
     for (Wnd* p = w->parent; p; p = p->parent) r.Intersect(ClientRectInTop(p));
+    // What covers the window is collected first and cut out in one go.
+    std::vector<RECT> covers;
     for (Wnd* x = w; x->parent; x = x->parent) {
         bool clipSib = (x->style & WS_CLIPSIBLINGS) || (x == w && (dcx & DCX_CLIPSIBLINGS));
         if (!clipSib) continue;
         for (Wnd* s : x->parent->children) {
             if (s == x) break;  // only the siblings above
-            if (s->Visible()) r.Subtract(WindowRectInTop(s));
+            if (s->Visible()) covers.push_back(WindowRectInTop(s));
         }
     }
     if ((w->style & WS_CLIPCHILDREN) || (dcx & DCX_CLIPCHILDREN))
         for (Wnd* c : w->children)
             if (c->Visible()) {
                 if (c->windowRgn) {
-                    Region s = c->shape;
+                    gdi::RegionData s = c->shape;
                     POINT o = WindowOriginInTop(c);
                     s.Offset(o.x, o.y);
-                    r.Subtract(s);
+                    covers.insert(covers.end(), s.rects.begin(), s.rects.end());
                 } else {
-                    r.Subtract(WindowRectInTop(c));
+                    covers.push_back(WindowRectInTop(c));
                 }
             }
+    if (!covers.empty() && !r.Empty()) r.Subtract(gdi::RegionData::FromRects(std::move(covers)));
     for (Wnd* x = w; x; x = x->parent)
         if (x->windowRgn) {
-            Region s = x->shape;
+            gdi::RegionData s = x->shape;
             POINT o = WindowOriginInTop(x);
             s.Offset(o.x, o.y);
             r.Intersect(s);
@@ -183,12 +169,12 @@ Region VisibleRegion(Wnd* w, bool client, DWORD dcx) {
     return r;
 }
 
-void Invalidate(Wnd* w, const Region* area, UINT flags) {
+void Invalidate(Wnd* w, const gdi::RegionData* area, UINT flags) {
     if (!w || w->destroyed || w == Desktop()) return;
-    Region a = area ? *area : Region(ClientBox(w));
+    gdi::RegionData a = area ? *area : gdi::RegionData::FromRect(ClientBox(w));
     a.Intersect(ClientBox(w));
     if (flags & RDW_INVALIDATE) {
-        w->update.Add(a);
+        w->update.Union(a);
         if ((flags & RDW_ERASE) && !a.Empty()) w->erase = true;
         if (flags & RDW_FRAME) {
             bool hasNc = !EqualRect(&w->client, &w->window);
@@ -209,16 +195,15 @@ void Invalidate(Wnd* w, const Region* area, UINT flags) {
     for (Wnd* c : std::vector<Wnd*>(w->children)) {
         if (!c->Visible()) continue;
         if (!(flags & RDW_INVALIDATE) && !(flags & RDW_VALIDATE)) continue;
-        Region ca = a;
         // `a` is in w's client coordinates, as are the child's rectangles.
-        Region inWindow = ca;
+        gdi::RegionData inWindow = a;
         inWindow.Intersect(c->window);
         if (inWindow.Empty()) continue;
-        Region inClient = inWindow;
+        gdi::RegionData inClient = inWindow;
         inClient.Intersect(c->client);
         inClient.Offset(-c->client.left, -c->client.top);
         UINT f = flags & ~RDW_FRAME;
-        Region ncPart = inWindow;
+        gdi::RegionData ncPart = inWindow;
         ncPart.Subtract(c->client);
         if (!ncPart.Empty()) f |= RDW_FRAME;
         if (inClient.Empty() && !(f & RDW_FRAME)) continue;
@@ -283,10 +268,10 @@ HDC WINAPI GetDCEx(HWND h, HRGN clip, DWORD flags) {
     Wnd* top = TopLevelOf(w);
     if (!top->buffer) ResizeBuffer(top);
     bool window = (flags & DCX_WINDOW) != 0;
-    Region vis = VisibleRegion(w, !window, flags);
+    gdi::RegionData vis = VisibleRegion(w, !window, flags);
     if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
         // The clip region comes in screen coordinates.
-        Region c = RegionFromHrgn(clip);
+        gdi::RegionData c = gdi::RegionOfHandle(clip);
         POINT o = WindowOriginScreen(top);
         c.Offset(-o.x, -o.y);
         if (flags & DCX_INTERSECTRGN)
@@ -297,9 +282,7 @@ HDC WINAPI GetDCEx(HWND h, HRGN clip, DWORD flags) {
     if (clip && !(flags & DCX_PARENTCLIP) && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)))
         DeleteObject(clip);
     POINT origin = window ? WindowOriginInTop(w) : ClientOriginInTop(w);
-    HRGN visRgn = HrgnFromRegion(vis);
-    HDC dc = gdi::CreateSurfaceDC(top->buffer->AsSurface(), origin.x, origin.y, visRgn);
-    DeleteObject(visRgn);
+    HDC dc = gdi::CreateSurfaceDC(top->buffer->AsSurface(), origin.x, origin.y, &vis);
     if (!dc) return nullptr;
     DcRec rec{h, top, top->handle, top->buffer, vis.Bounds(), false};
     Dcs()[dc] = rec;
@@ -348,21 +331,17 @@ HDC WINAPI BeginPaint(HWND h, LPPAINTSTRUCT ps) {
         Send(w, WM_NCPAINT, 1, 0);
         if (w->destroyed) return nullptr;
     }
-    Region upd = w->update;
-    w->update.Clear();
+    gdi::RegionData clip = std::exchange(w->update, gdi::RegionData{});
     w->internalPaint = false;
     bool erase = w->erase;
     w->erase = false;
     Wnd* top = TopLevelOf(w);
     if (!top->buffer) ResizeBuffer(top);
-    Region vis = VisibleRegion(w, true, 0);
+    gdi::RegionData vis = VisibleRegion(w, true, 0);
     POINT origin = ClientOriginInTop(w);
-    Region clip = upd;
     clip.Offset(origin.x, origin.y);
     vis.Intersect(clip);
-    HRGN visRgn = HrgnFromRegion(vis);
-    HDC dc = gdi::CreateSurfaceDC(top->buffer->AsSurface(), origin.x, origin.y, visRgn);
-    DeleteObject(visRgn);
+    HDC dc = gdi::CreateSurfaceDC(top->buffer->AsSurface(), origin.x, origin.y, &vis);
     *ps = PAINTSTRUCT{};
     ps->hdc = dc;
     // The rectangle to paint is what of the update region the window shows.
@@ -394,7 +373,7 @@ BOOL WINAPI InvalidateRect(HWND h, const RECT* rc, BOOL erase) {
     }
     UINT f = RDW_INVALIDATE | (erase ? RDW_ERASE : 0);
     if (rc) {
-        Region a(*rc);
+        gdi::RegionData a = gdi::RegionData::FromRect(*rc);
         Invalidate(w, &a, f);
     } else {
         Invalidate(w, nullptr, f);
@@ -410,7 +389,7 @@ BOOL WINAPI InvalidateRgn(HWND h, HRGN rgn, BOOL erase) {
     }
     UINT f = RDW_INVALIDATE | (erase ? RDW_ERASE : 0);
     if (rgn) {
-        Region a = RegionFromHrgn(rgn);
+        gdi::RegionData a = gdi::RegionOfHandle(rgn);
         Invalidate(w, &a, f);
     } else {
         Invalidate(w, nullptr, f);
@@ -426,7 +405,7 @@ BOOL WINAPI ValidateRect(HWND h, const RECT* rc) {
         return FALSE;
     }
     if (rc) {
-        Region a(*rc);
+        gdi::RegionData a = gdi::RegionData::FromRect(*rc);
         Invalidate(w, &a, RDW_VALIDATE | RDW_NOCHILDREN);
     } else {
         Invalidate(w, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
@@ -441,7 +420,7 @@ BOOL WINAPI ValidateRgn(HWND h, HRGN rgn) {
         return FALSE;
     }
     if (rgn) {
-        Region a = RegionFromHrgn(rgn);
+        gdi::RegionData a = gdi::RegionOfHandle(rgn);
         Invalidate(w, &a, RDW_VALIDATE | RDW_NOCHILDREN);
     } else {
         Invalidate(w, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
@@ -473,10 +452,7 @@ int WINAPI GetUpdateRgn(HWND h, HRGN rgn, BOOL erase) {
     GetUpdateRect(h, &dummy, erase);
     w = FindRaw(h);
     if (!w) return ERROR;
-    HRGN tmp = HrgnFromRegion(w->update);
-    int r = CombineRgn(rgn, tmp, nullptr, RGN_COPY);
-    DeleteObject(tmp);
-    return r;
+    return gdi::AssignRegion(rgn, w->update);
 }
 
 BOOL WINAPI UpdateWindow(HWND h) {
@@ -502,10 +478,10 @@ BOOL WINAPI RedrawWindow(HWND h, const RECT* rc, HRGN rgn, UINT flags) {
     }
     if (flags & (RDW_INVALIDATE | RDW_VALIDATE)) {
         if (rgn) {
-            Region a = RegionFromHrgn(rgn);
+            gdi::RegionData a = gdi::RegionOfHandle(rgn);
             Invalidate(w, &a, flags);
         } else if (rc) {
-            Region a(*rc);
+            gdi::RegionData a = gdi::RegionData::FromRect(*rc);
             Invalidate(w, &a, flags);
         } else {
             Invalidate(w, nullptr, flags);

@@ -158,10 +158,10 @@ void RestackBackend() {
 }
 
 void UpdateShape(Wnd* w) {
-    w->shape = w->windowRgn ? RegionFromHrgn(w->windowRgn) : Region();
+    w->shape = gdi::RegionOfHandle(w->windowRgn);
     if (!w->parent && w->native) {
         std::vector<IRect> rects;
-        for (const RECT& r : w->shape.Rects()) rects.push_back(IRect{r.left, r.top, r.right, r.bottom});
+        for (const RECT& r : w->shape.rects) rects.push_back(IRect{r.left, r.top, r.right, r.bottom});
         if (w->windowRgn && rects.empty()) rects.push_back(IRect{0, 0, 0, 0});  // an empty region hides all
         GetBackend().SetShape(reinterpret_cast<uintptr_t>(w->handle), rects);
     }
@@ -256,7 +256,8 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
                 GetBackend().MoveTopLevel(id, IRect{newWin.left, newWin.top, newWin.right, newWin.bottom});
             if (sized && w->buffer) ResizeBuffer(w);
             if (sized || frame || showing) {
-                Region all(RECT{0, 0, newClient.right - newClient.left, newClient.bottom - newClient.top});
+                auto all = gdi::RegionData::FromRect(
+                    RECT{0, 0, newClient.right - newClient.left, newClient.bottom - newClient.top});
                 Invalidate(w, &all, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
                 if (sized || frame)
                     w->presentDirty = RECT{0, 0, newWin.right - newWin.left, newWin.bottom - newWin.top};
@@ -292,13 +293,13 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
                 auto at = [](const std::vector<Wnd*>& v, Wnd* x) {
                     return std::find(v.begin(), v.end(), x) - v.begin();
                 };
-                Region uncovered;
+                gdi::RegionData uncovered;
                 for (Wnd* o : siblingsBefore) {
                     if (o == w || !o->Visible() || at(siblingsBefore, o) > at(siblingsBefore, w) ||
                         at(now, o) < at(now, w))
                         continue;
                     RECT r;
-                    if (IntersectRect(&r, &newWin, &o->window)) uncovered.Add(r);
+                    if (IntersectRect(&r, &newWin, &o->window)) uncovered.Union(r);
                 }
                 if (!uncovered.Empty()) {
                     uncovered.Offset(-newClient.left, -newClient.top);
@@ -307,9 +308,9 @@ void SetWindowPosInternal(Wnd* w, HWND after, int x, int y, int cx, int cy, UINT
             }
         } else if (parentVisible && (wasVisible || visNow) &&
                    (moved || sized || frame || showing || hiding || zchanged)) {
-            Region area;
-            if (wasVisible && (moved || sized || hiding)) area.Add(oldArea);
-            if (visNow) area.Add(newWin);
+            gdi::RegionData area;
+            if (wasVisible && (moved || sized || hiding)) area.Union(oldArea);
+            if (visNow) area.Union(newWin);
             POINT pc{w->parent->client.left, w->parent->client.top};
             (void)pc;
             Invalidate(w->parent, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
@@ -447,7 +448,7 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
                     sizeMsg = true;
                     if (top && w->native) {
                         // The window manager shows it again; repaint everything.
-                        Region all(
+                        auto all = gdi::RegionData::FromRect(
                             RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
                         Invalidate(w, &all, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
                     }
@@ -631,11 +632,12 @@ int WINAPI SetWindowRgn(HWND h, HRGN rgn, BOOL redraw) {
     UpdateShape(w);
     if (w->parent) {
         if (redraw && IsVisibleDeep(w)) {
-            Region area(w->window);
+            auto area = gdi::RegionData::FromRect(w->window);
             Invalidate(w->parent, &area, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
         }
     } else if (redraw && w->Visible()) {
-        Region all(RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
+        auto all = gdi::RegionData::FromRect(
+            RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
         Invalidate(w, &all, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
     return 1;

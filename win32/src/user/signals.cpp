@@ -7,9 +7,8 @@
 // signal, ends the process as the signal would have, after killing the fetch programs. Signals a
 // program set up itself (or ignores, as under nohup) are left alone; the handlers are installed
 // when the first message loop starts.
+#include "user/lifecycle.h"
 #include "user/user_internal.h"
-
-#include "web/fetch.h"
 
 #include <cerrno>
 #include <csignal>
@@ -46,7 +45,7 @@ void Watch() {
         while (r < 0 && errno == EINTR);
         if (r > 0) [[maybe_unused]]
             ssize_t again = read(g_pipe[0], &sig, 1);
-        web::KillAllFetches();
+        NotifyAbruptExit();
         signal(sig, SIG_DFL);
         raise(sig);
         _exit(128 + sig);

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "backend/backend.h"
+#include "gdi/region.h"
 
 #include <cstdint>
 #include <deque>
@@ -23,34 +24,6 @@
 #include <vector>
 
 namespace w32::user {
-
-// A set of pixels as disjoint rectangles. Small and simple: update regions and visible regions
-// hold a handful of rectangles.
-class Region {
-public:
-    Region() = default;
-    explicit Region(const RECT& r) { Add(r); }
-    bool Empty() const { return rects_.empty(); }
-    RECT Bounds() const;
-    void Clear() { rects_.clear(); }
-    void Add(const RECT& r);
-    void Add(const Region& r);
-    void Subtract(const RECT& r);
-    void Subtract(const Region& r);
-    void Intersect(const RECT& r);
-    void Intersect(const Region& r);
-    void Offset(int dx, int dy);
-    bool Contains(POINT p) const;
-    bool Intersects(const RECT& r) const;
-    const std::vector<RECT>& Rects() const { return rects_; }
-
-private:
-    std::vector<RECT> rects_;
-};
-
-// HRGN <-> Region, through the public GDI API.
-Region RegionFromHrgn(HRGN h);
-HRGN HrgnFromRegion(const Region& r);
 
 struct WndClass {
     std::string name;  // as registered; lookups ignore ASCII case
@@ -100,14 +73,14 @@ struct Wnd {
     RECT restore{};  // the normal rectangle while minimised or maximised
 
     // Painting. `update` is in client coordinates.
-    Region update;
+    gdi::RegionData update;
     bool erase = false;    // WM_ERASEBKGND owed with the next BeginPaint
     bool ncDirty = false;  // WM_NCPAINT owed
     bool internalPaint = false;
     bool inPaint = false;
 
     HRGN windowRgn = nullptr;  // owned; window coordinates
-    Region shape;              // the same as rectangles
+    gdi::RegionData shape;     // its area, for hit tests and visible regions
 
     // Top-levels only.
     std::shared_ptr<Buffer> buffer;
@@ -229,10 +202,10 @@ void EnsureNative(Wnd* w);
 void UpdateShape(Wnd* w);
 
 // --- Painting.
-void Invalidate(Wnd* w, const Region* clientArea, UINT flags);  // RDW_ flags, client coordinates
+void Invalidate(Wnd* w, const gdi::RegionData* clientArea, UINT flags);  // RDW_ flags, client coordinates
 bool FindPaintTarget(Wnd* filter, HWND& out);
 void MarkPresent(Wnd* top, const RECT& windowArea);
-Region VisibleRegion(Wnd* w, bool client, DWORD dcxFlags);  // in top-level window coordinates
+gdi::RegionData VisibleRegion(Wnd* w, bool client, DWORD dcxFlags);  // in top-level window coordinates
 void ResizeBuffer(Wnd* top);
 void PaintNow(Wnd* w, bool children);
 

@@ -4,10 +4,10 @@
 // The class table lives for the whole process (system classes register from static objects
 // before any backend exists); everything else belongs to the current backend session and is
 // cleared by ResetSession.
+#include "user/lifecycle.h"
 #include "user/user_internal.h"
 
 #include "base/ascii.h"
-#include "dlg/dialog_internal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -97,7 +97,7 @@ void FreeTree(const WndPtr& w) {
         if (c && !c->destroyed) FreeTree(c);
     if (w->destroyed) return;
     Send(w.get(), WM_NCDESTROY, 0, 0);
-    dlg::ForgetDialog(w->handle);  // for dialogs whose class procedure never calls DefDlgProc
+    NotifyWindowGone(w->handle);
     OnWindowGone(w.get());
     DestroySystemMenuOf(w.get());
     Unlink(w.get());
@@ -603,7 +603,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             // Only WM_NCDESTROY follows a refused WM_NCCREATE.
             w->destroying = true;
             Send(w.get(), WM_NCDESTROY, 0, 0);
-            dlg::ForgetDialog(h);
+            NotifyWindowGone(h);
             OnWindowGone(w.get());
             Unlink(w.get());
             DropClassWindow(cls);

@@ -11,6 +11,8 @@
 #include "base/ascii.h"
 #include "web/page_text.h"
 
+#include "user/lifecycle.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -66,6 +68,9 @@ void KillAllAtExit() {
 void KillAllFetches() {
     KillAllAtExit();
 }
+
+// No fetch program outlives a process that USER ends without exit() either.
+const bool g_killsFetchesOnAbruptExit = (user::AddAbruptExitHandler(KillAllFetches), true);
 
 void SetFetchProgram(const char* program) {
     ProgramSeam() = program ? program : "";

@@ -6,20 +6,13 @@
 // sends, so everything above the seam runs the same code. Idle steps run from Wait(): a message
 // loop waits only when it has nothing to do, which is exactly "the loop went idle", whether it
 // is the main loop or a nested modal one.
-#include "backend/headless/headless.h"
-
-#include "backend/backend.h"
-#include "gdi/surface_dc.h"
-#include "user/user_internal.h"
+#include "backend/headless/headless_backend.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -43,9 +36,9 @@ struct Win {
     bool shaped = false;
 };
 
-class HeadlessBackend final : public Backend {
+class HeadlessDriver final : public HeadlessBackend {
 public:
-    HeadlessBackend(int w, int h) : width_(w), height_(h), desktop_(size_t(w) * size_t(h), 0x3A6EA5) {}
+    HeadlessDriver(int w, int h) : width_(w), height_(h), desktop_(size_t(w) * size_t(h), 0x3A6EA5) {}
 
     const char* Name() const override { return "headless"; }
     int ScreenWidth() override { return width_; }
@@ -201,7 +194,7 @@ public:
     uint64_t NowMs() override { return clockTaken_ ? virtualNow_.load() : RealMs(); }
 
     // --- Test control.
-    void Push(Event e) {
+    void Push(Event e) override {
         e.timeMs = NowMs();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -209,7 +202,7 @@ public:
         }
         cv_.notify_all();
     }
-    uint32_t Pixel(int x, int y) {
+    uint32_t Pixel(int x, int y) override {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
         for (uintptr_t id : stack_) {
             Win* w = Get(id);
@@ -227,23 +220,29 @@ public:
         }
         return desktop_[size_t(y) * width_ + x];
     }
-    void SetDesktop(const std::vector<uint32_t>& px, int w, int h) {
+    void SetDesktop(const std::vector<uint32_t>& px, int w, int h) override {
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x)
                 desktop_[size_t(y) * width_ + x] =
                     (x < w && y < h && size_t(y) * w + x < px.size()) ? px[size_t(y) * w + x] : 0;
     }
-    void Fill(uint32_t c) { std::fill(desktop_.begin(), desktop_.end(), c); }
-    void TakeClock() {
+    void FillDesktop(uint32_t c) override { std::fill(desktop_.begin(), desktop_.end(), c); }
+    void PlacePointer(int x, int y) override {
+        px_ = std::clamp(x, 0, width_ - 1);
+        py_ = std::clamp(y, 0, height_ - 1);
+    }
+    uintptr_t FocusedTopLevel() const override { return focus_; }
+    void SetFocusedTopLevel(uintptr_t id) override { focus_ = id; }
+    unsigned LastBeep() const override { return lastBeep_; }
+    void TakeClock() override {
         if (!clockTaken_) virtualNow_ = RealMs();
         clockTaken_ = true;
     }
-    void Advance(unsigned ms) { virtualNow_ += ms; }
-    void SetNow(uint64_t t) { virtualNow_ = t; }
-    bool ClockTaken() const { return clockTaken_; }
-    bool GlobalKeysOn() const { return globalKeys_; }
+    void SetNow(uint64_t t) override { virtualNow_ = t; }
+    bool ClockTaken() const override { return clockTaken_; }
+    bool GlobalKeysOn() const override { return globalKeys_; }
     // The physical keyboard, changed as the test presses keys, wherever they go.
-    void SetPhysical(UINT vk, bool down) {
+    void SetPhysicalKey(UINT vk, bool down) override {
         std::lock_guard<std::mutex> lock(mutex_);
         auto& d = keyboard_.down;
         d.set(vk & 0xFF, down);
@@ -258,21 +257,14 @@ public:
         if (down && vk == VK_NUMLOCK) keyboard_.locks ^= kLockNum;
         if (down && vk == VK_SCROLL) keyboard_.locks ^= kLockScroll;
     }
-    void PostIdle(std::function<void()> f) { idle_.push_back(std::move(f)); }
-    bool RunIdleStep() {
+    void PostIdle(std::function<void()> f) override { idle_.push_back(std::move(f)); }
+    bool RunIdleStep() override {
         if (idle_.empty()) return false;
         auto step = std::move(idle_.front());
         idle_.pop_front();
         step();
         return true;
     }
-    int px_ = 0, py_ = 0;
-    unsigned lastBeep_ = 0xFFFFFFFF;
-    int beeps_ = 0;
-    uintptr_t focus_ = 0, grab_ = 0, iconified_ = 0;
-    size_t iconCount_ = 0;
-    StdCursor cursorShape_ = StdCursor::Arrow;
-    std::map<uintptr_t, Win> wins_;
 
 private:
     Win* Get(uintptr_t id) {
@@ -306,312 +298,24 @@ private:
     KeyboardSnapshot keyboard_;
     std::string clipboard_, primary_;
     std::deque<std::function<void()>> idle_;
+    int px_ = 0, py_ = 0;
+    unsigned lastBeep_ = 0xFFFFFFFF;
+    int beeps_ = 0;
+    uintptr_t focus_ = 0, grab_ = 0, iconified_ = 0;
+    size_t iconCount_ = 0;
+    StdCursor cursorShape_ = StdCursor::Arrow;
+    std::map<uintptr_t, Win> wins_;
 };
 
-BackendRegistrar g_registrar("headless", [] { return CreateHeadlessBackend(); });
-
-HeadlessBackend& H() {
-    if (HasBackend())
-        if (auto* h = dynamic_cast<HeadlessBackend*>(&GetBackend())) return *h;
-    headless::Reset();
-    return dynamic_cast<HeadlessBackend&>(GetBackend());
-}
-
-uint32_t ToPixel(COLORREF c) {
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-COLORREF ToColor(uint32_t p) {
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-void PumpAll() {
-    for (int guard = 0; guard < 1000000; ++guard)
-        if (!user::PumpOne()) break;
-    user::FlushPresents();
-}
-
-std::string ScreenshotPath(std::string name) {
-    namespace fs = std::filesystem;
-    if (fs::path(name).extension().empty()) name += ".png";
-    fs::path p(name);
-    if (p.is_relative()) {
-        const char* dir = std::getenv("TINTORA_SCREENSHOTS");
-        p = fs::path(dir && *dir ? dir : "build/screenshots") / p;
-    }
-    std::error_code ec;
-    fs::create_directories(p.parent_path(), ec);
-    return p.string();
-}
+BackendRegistrar g_registrar("headless",
+                             []() -> std::unique_ptr<Backend> { return CreateHeadlessBackend(); });
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateHeadlessBackend(int width, int height) {
-    return std::make_unique<HeadlessBackend>(std::max(1, width), std::max(1, height));
+HeadlessBackend::~HeadlessBackend() = default;
+
+std::unique_ptr<HeadlessBackend> CreateHeadlessBackend(int width, int height) {
+    return std::make_unique<HeadlessDriver>(std::max(1, width), std::max(1, height));
 }
 
 }  // namespace w32
-
-namespace w32::headless {
-
-void Reset(int width, int height) {
-    if (HasBackend()) user::ResetSession();
-    SetBackend(CreateHeadlessBackend(width, height));
-}
-
-void SetDesktop(const std::vector<uint32_t>& px, int w, int h) {
-    H().SetDesktop(px, w, h);
-}
-void SetDesktopColor(COLORREF c) {
-    H().Fill(ToPixel(c));
-}
-
-void MovePointer(int x, int y) {
-    auto& b = H();
-    b.px_ = std::clamp(x, 0, b.ScreenWidth() - 1);
-    b.py_ = std::clamp(y, 0, b.ScreenHeight() - 1);
-    Event e;
-    e.type = EventType::PointerMove;
-    e.x = b.px_;
-    e.y = b.py_;
-    b.Push(e);
-}
-
-void Button(int button, bool down) {
-    auto& b = H();
-    b.SetPhysical(button == 3 ? VK_RBUTTON : button == 2 ? VK_MBUTTON : VK_LBUTTON, down);
-    Event e;
-    e.type = down ? EventType::ButtonDown : EventType::ButtonUp;
-    e.x = b.px_;
-    e.y = b.py_;
-    e.button = button;
-    b.Push(e);
-}
-
-void Click(int x, int y, int button) {
-    MovePointer(x, y);
-    Button(button, true);
-    Button(button, false);
-}
-
-void Wheel(int delta) {
-    auto& b = H();
-    Event e;
-    e.type = EventType::Wheel;
-    e.x = b.px_;
-    e.y = b.py_;
-    e.delta = delta;
-    b.Push(e);
-}
-
-void DoubleClick(int x, int y) {
-    Click(x, y);
-    Click(x, y);
-}
-
-void GlobalKey(UINT vk, bool down) {
-    auto& b = H();
-    b.SetPhysical(vk, down);
-    if (!b.GlobalKeysOn()) return;  // nobody listens to keys of other programs
-    Event e;
-    e.type = down ? EventType::GlobalKeyDown : EventType::GlobalKeyUp;
-    e.vk = vk;
-    b.Push(e);
-}
-
-void Key(UINT vk, bool down) {
-    // A low-level hook sees the modifiers with their left/right codes, as on a real keyboard.
-    UINT global = vk == VK_CONTROL ? VK_LCONTROL : vk == VK_SHIFT ? VK_LSHIFT : vk == VK_MENU ? VK_LMENU : vk;
-    GlobalKey(global, down);
-    H().SetPhysical(vk, down);
-    Event e;
-    e.type = down ? EventType::KeyDown : EventType::KeyUp;
-    e.vk = vk;
-    H().Push(e);
-}
-
-void Tap(UINT vk) {
-    Key(vk, true);
-    Key(vk, false);
-}
-
-void KeyChord(std::initializer_list<UINT> vks) {
-    for (UINT vk : vks) Key(vk, true);
-    for (auto it = std::rbegin(vks); it != std::rend(vks); ++it) Key(*it, false);
-}
-
-void FocusAway() {
-    auto& b = H();
-    if (!b.focus_) return;
-    Event e;
-    e.type = EventType::FocusOut;
-    e.window = b.focus_;
-    b.focus_ = 0;
-    b.Push(e);
-}
-
-void KeyboardBack() {
-    auto& b = H();
-    Event e;
-    e.type = EventType::KeyboardState;
-    e.window = b.focus_;
-    b.QueryKeyboard(e.keyboard);
-    b.Push(e);
-}
-
-void FocusBack(HWND top) {
-    auto& b = H();
-    Event e;
-    e.type = EventType::FocusIn;
-    e.window = reinterpret_cast<uintptr_t>(top);
-    b.focus_ = e.window;
-    b.Push(e);
-    KeyboardBack();
-}
-
-void Type(const std::string& utf8) {
-    Event e;
-    e.type = EventType::Char;
-    e.text = utf8;
-    H().Push(e);
-}
-
-void TakeClock() {
-    H().TakeClock();
-}
-
-void AdvanceClock(unsigned ms) {
-    auto& b = H();
-    b.TakeClock();
-    uint64_t target = b.NowMs() + ms;
-    PumpAll();
-    for (int guard = 0; guard < 1000000; ++guard) {
-        uint64_t next = user::NextTimerDue();
-        if (next > target) break;
-        if (next > b.NowMs()) b.SetNow(next);
-        PumpAll();
-    }
-    b.SetNow(target);
-    PumpAll();
-}
-
-uint64_t Now() {
-    return H().NowMs();
-}
-
-void RunUntilIdle() {
-    auto& b = H();
-    for (int guard = 0; guard < 1000000; ++guard) {
-        if (user::PumpOne()) continue;
-        user::FlushPresents();
-        if (b.RunIdleStep()) continue;
-        return;
-    }
-    std::fprintf(stderr, "headless: RunUntilIdle gave up: the loop never went idle\n");
-}
-
-void PostIdleStep(std::function<void()> step) {
-    H().PostIdle(std::move(step));
-}
-
-bool RunUntil(const std::function<bool()>& done, unsigned timeoutMs) {
-    auto& b = H();
-    uint64_t start = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                         .count();
-    for (;;) {
-        if (done()) return true;
-        uint64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
-        if (now - start >= timeoutMs) return false;
-        if (user::PumpOne()) continue;
-        user::FlushPresents();
-        if (b.RunIdleStep()) continue;
-        if (done()) return true;
-        if (b.ClockTaken()) {
-            // Let the virtual clock move to the next timer, if any.
-            uint64_t next = user::NextTimerDue();
-            if (next != UINT64_MAX) {
-                if (next > b.NowMs()) b.SetNow(next);
-                continue;
-            }
-        }
-        b.Wait(int(std::min<uint64_t>(10, timeoutMs - (now - start))));
-    }
-}
-
-COLORREF ScreenPixel(int x, int y) {
-    user::FlushPresents();
-    return ToColor(H().Pixel(x, y));
-}
-
-std::vector<uint32_t> ScreenPixels(RECT r) {
-    user::FlushPresents();
-    auto& b = H();
-    std::vector<uint32_t> out;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) out.push_back(b.Pixel(x, y));
-    return out;
-}
-
-std::string SaveScreenshot(const std::string& name) {
-    user::FlushPresents();
-    auto& b = H();
-    int w = b.ScreenWidth(), h = b.ScreenHeight();
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
-    b.ReadScreen(IRect{0, 0, w, h}, px.data());
-    std::string path = ScreenshotPath(name);
-    return gdi::SavePng(Surface{px.data(), w, h, w}, path) ? path : "";
-}
-
-std::string SaveWindowScreenshot(HWND hwnd, const std::string& name) {
-    user::FlushPresents();
-    user::Wnd* w = user::FindRaw(hwnd);
-    if (!w) return "";
-    user::Wnd* top = user::TopLevelOf(w);
-    if (!top->buffer) return "";
-    POINT o = user::WindowOriginInTop(w);
-    int ww = w->window.right - w->window.left, wh = w->window.bottom - w->window.top;
-    std::vector<uint32_t> px(size_t(std::max(ww, 0)) * size_t(std::max(wh, 0)), 0);
-    for (int y = 0; y < wh; ++y)
-        for (int x = 0; x < ww; ++x) {
-            int sx = o.x + x, sy = o.y + y;
-            if (sx >= 0 && sy >= 0 && sx < top->buffer->width && sy < top->buffer->height)
-                px[size_t(y) * ww + x] = top->buffer->pixels[size_t(sy) * top->buffer->width + sx];
-        }
-    std::string path = ScreenshotPath(name);
-    return gdi::SavePng(Surface{px.data(), ww, wh, ww}, path) ? path : "";
-}
-
-COLORREF WindowPixel(HWND hwnd, int x, int y) {
-    user::Wnd* w = user::FindRaw(hwnd);
-    if (!w) return CLR_INVALID;
-    user::Wnd* top = user::TopLevelOf(w);
-    if (!top->buffer) return CLR_INVALID;
-    POINT o = user::ClientOriginInTop(w);
-    int sx = o.x + x, sy = o.y + y;
-    if (sx < 0 || sy < 0 || sx >= top->buffer->width || sy >= top->buffer->height) return CLR_INVALID;
-    return ToColor(top->buffer->pixels[size_t(sy) * top->buffer->width + sx]);
-}
-
-std::string ClipboardText(bool primary) {
-    std::string t;
-    H().GetClipboardText(t, primary);
-    return t;
-}
-
-void SetClipboardText(const std::string& utf8, bool primary) {
-    H().SetClipboardText(utf8, primary);
-}
-
-unsigned LastBeep() {
-    return H().lastBeep_;
-}
-
-void LoseDisplay() {
-    Event e;
-    e.type = EventType::DisplayLost;
-    H().Push(e);
-}
-
-}  // namespace w32::headless
