@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "../modal_watchdog.h"
 #include "backend/headless/headless.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ protected:
         g_logAll = true;
     }
     void TearDown() override { hl::Reset(); }
+    ModalWatchdog modalWatchdog_{"a modal run of this test"};
 };
 
 // ---------------------------------------------------------------------------------------------
