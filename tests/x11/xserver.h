@@ -1,11 +1,14 @@
-// A private X server for one test or benchmark: Xvfb on a display number it picks itself
-// (-displayfd), optionally openbox on it, both stopped by process id. Also runs tools (xdotool,
-// xclip, xprop, ...) with an argument vector, never through a shell, while the caller keeps its own
-// event loop turning. Header-only so that the benchmark can use it too.
+// What the tests and benchmarks that run real X programs share: a private X server (Xvfb on a
+// display number it picks itself with -displayfd, optionally openbox on it, both stopped by process
+// id); tools (xdotool, xclip, xprop, ...) run to their end with an argument vector, never through a
+// shell, while the caller keeps its own event loop turning; a program kept running with its output
+// in a log; and the root window's pixels. Every wait has a deadline. Header-only so that the
+// benchmarks and xshot can use it too.
 #pragma once
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,12 +17,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -39,10 +46,40 @@ struct RunResult {
     std::string out, err;
 };
 
+// The folder of the running program (where the build puts the tests' helper programs).
+inline std::string ExeDir() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    const std::string s(path, n > 0 ? size_t(n) : 0);
+    return s.substr(0, s.rfind('/'));
+}
+
+// This process's environment with `changes` made: "NAME=value" sets NAME, a bare "NAME" removes it.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('=')) + "=";
+        std::erase_if(env, [&](const std::string& var) { return var.compare(0, name.size(), name) == 0; });
+        if (change.find('=') != std::string::npos) env.push_back(change);
+    }
+    return env;
+}
+
+// Null-terminated pointers into `strings`, as exec takes its arguments and environment.
+inline std::vector<char*> CStrings(const std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
 // Starts `argv` with stdin from `input` (when given) and stdout/stderr captured; no shell.
-// With `quiet`, output goes to /dev/null; with `logPath`, stderr goes to that file.
+// With `quiet`, output goes to /dev/null; with `logPath`, stderr goes to that file. With `env`,
+// the program gets that environment instead of this process's.
 inline pid_t Spawn(const std::vector<std::string>& argv, int* outFd, int* errFd, int* inFd,
-                   bool quiet = false, const char* logPath = nullptr) {
+                   bool quiet = false, const char* logPath = nullptr,
+                   const std::vector<std::string>* env = nullptr) {
     int out[2] = {-1, -1}, err[2] = {-1, -1}, in[2] = {-1, -1};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -54,11 +91,9 @@ inline pid_t Spawn(const std::vector<std::string>& argv, int* outFd, int* errFd,
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     }
     if (logPath) posix_spawn_file_actions_addopen(&fa, 2, logPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = CStrings(argv), envp = env ? CStrings(*env) : std::vector<char*>();
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), env ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&fa);
     for (int* p : {out + 1, err + 1, in})
         if (*p >= 0) close(*p);
@@ -97,18 +132,21 @@ inline int Reap(pid_t pid, int timeoutMs, bool* timedOut = nullptr) {
 }
 
 // Runs a tool to its end (at most `timeoutMs`), calling `pump` every few milliseconds meanwhile.
-// The run ends when the tool itself exits, even if a child it forked keeps its output open.
+// The run ends when the tool itself exits, even if a child it forked keeps its output open. Its
+// standard input is `input`, or empty; `envChanges` as EnvironmentWith takes them.
 inline RunResult Run(const std::vector<std::string>& argv, int timeoutMs = 5000,
-                     const std::function<void()>& pump = {}, const std::string* input = nullptr) {
+                     const std::function<void()>& pump = {}, const std::string* input = nullptr,
+                     const std::vector<std::string>& envChanges = {}) {
     RunResult r;
     int out = -1, err = -1, in = -1;
-    const pid_t pid = Spawn(argv, &out, &err, input ? &in : nullptr);
+    const std::vector<std::string> env = EnvironmentWith(envChanges);
+    const pid_t pid = Spawn(argv, &out, &err, &in, false, nullptr, envChanges.empty() ? nullptr : &env);
     if (pid < 0) {
         r.err = "cannot start " + argv[0] + ": " + std::strerror(errno);
         return r;
     }
     r.started = true;
-    if (in >= 0) {
+    if (in >= 0 && input) {
         const char* p = input->data();
         size_t left = input->size();
         while (left > 0) {
@@ -117,8 +155,8 @@ inline RunResult Run(const std::vector<std::string>& argv, int timeoutMs = 5000,
             p += n;
             left -= size_t(n);
         }
-        close(in);
     }
+    if (in >= 0) close(in);
     fcntl(out, F_SETFL, O_NONBLOCK);
     fcntl(err, F_SETFL, O_NONBLOCK);
     auto drain = [](int fd, std::string& to) {
@@ -154,6 +192,53 @@ inline RunResult Run(const std::vector<std::string>& argv, int timeoutMs = 5000,
 inline std::string Trim(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
     return s;
+}
+
+// Checks `done` until it holds or `timeoutMs` has passed, calling `idle` between the checks; false
+// on time-out.
+inline bool PollUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& idle) {
+    const uint64_t deadline = NowMs() + uint64_t(timeoutMs);
+    for (;;) {
+        if (done()) return true;
+        if (NowMs() >= deadline) return false;
+        idle();
+    }
+}
+
+// Reads a child's output from `fd` until it holds `token` or `timeoutMs` has passed; what was read.
+inline std::string ReadUntil(int fd, const std::string& token, int timeoutMs) {
+    std::string said;
+    for (const uint64_t end = NowMs() + uint64_t(timeoutMs);
+         said.find(token) == std::string::npos && NowMs() < end;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, int(std::min<uint64_t>(50, end - NowMs()))) <= 0) continue;
+        char buf[256];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        said.append(buf, size_t(n));
+    }
+    return said;
+}
+
+// What is in a pipe now, without waiting.
+inline std::string ReadAvailable(int fd) {
+    fcntl(fd, F_SETFL, O_NONBLOCK);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    return out;
+}
+
+// The root window's pixels in a rectangle as 0xRRGGBB, row by row; empty when it cannot be read.
+inline std::vector<unsigned long> RootPixels(Display* d, int x, int y, int w, int h) {
+    std::vector<unsigned long> px;
+    if (XImage* img =
+            XGetImage(d, DefaultRootWindow(d), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) px.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
+        XDestroyImage(img);
+    }
+    return px;
 }
 
 // A window manager is ready when it manages a window: openbox advertises itself on the root
@@ -293,6 +378,97 @@ private:
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
     std::string display_;
+};
+
+// How a program ended when its X server went away under it.
+struct ServerLoss {
+    bool ready = false;  // it said "ready" on its stdout, so it ran on the server
+    int status = -1;     // as Reap gives it
+    bool timedOut = false;
+    uint64_t tookMs = 0;  // from the server's end to the program's
+    std::string err;      // what it wrote on stderr
+};
+
+// Starts `argv`, waits (at most 5 s) until it says "ready", kills the server abruptly and waits
+// (at most `timeoutMs`) for the program to end; a program that never got ready is killed.
+inline ServerLoss KillServerUnder(XServer& server, const std::vector<std::string>& argv,
+                                  int timeoutMs = 3000) {
+    ServerLoss r;
+    int out = -1, err = -1;
+    const pid_t pid = Spawn(argv, &out, &err, nullptr);
+    if (pid < 0) return r;
+    r.ready = ReadUntil(out, "ready", 5000).find("ready") != std::string::npos;
+    if (r.ready) {
+        server.KillServer();
+        const uint64_t t0 = NowMs();
+        r.status = Reap(pid, timeoutMs, &r.timedOut);
+        r.tookMs = NowMs() - t0;
+    } else {
+        kill(pid, SIGKILL);
+        Reap(pid, timeoutMs);
+    }
+    r.err = ReadAvailable(err);
+    close(out);
+    close(err);
+    return r;
+}
+
+// A program kept running: stdin from /dev/null, stdout and stderr appended to a log, the
+// environment changed as EnvironmentWith does. It runs on the X11 road whatever session the test
+// runs in: the variables that choose another are removed unless `envChanges` sets them. Stopped
+// (SIGTERM, then SIGKILL) when the object goes.
+class Process {
+public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process() { Stop(); }
+
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& envChanges,
+               const std::string& logPath) {
+        std::vector<std::string> changes = {"TINTORA_BACKEND", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
+        changes.insert(changes.end(), envChanges.begin(), envChanges.end());
+        const std::vector<std::string> env = EnvironmentWith(changes);
+        std::vector<char*> args = CStrings(argv), envp = CStrings(env);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        const int rc = posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), envp.data());
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) pid_ = -1;
+        return rc == 0;
+    }
+    // Waits for the process to end on its own; its exit status (128 + signal), or nullopt on
+    // time-out.
+    std::optional<int> Wait(std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() > end) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+    bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    pid_t Pid() const { return pid_; }
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        if (!Wait(std::chrono::milliseconds(3000))) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
 };
 
 }  // namespace xtest
