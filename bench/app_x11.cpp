@@ -10,29 +10,23 @@
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
+#include "e2e_support.h"
 #include "xserver.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -40,49 +34,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int DuX(int x) {
-    return (x * 6 + 2) / 4;
-}
-int DuY(int y) {
-    return (y * 12 + 4) / 8;
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "TINTORA_BACKEND=", 16) != 0) env.push_back(*e);
-    if (!display.empty()) env.push_back("DISPLAY=" + display);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    return pid;
-}
-
-void Stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
+using e2e::Geometry;
+using e2e::PagePoint;
 
 // CPU seconds (user + system) used so far by a process.
 double CpuSeconds(pid_t pid) {
@@ -128,37 +81,26 @@ public:
     const std::string& Error() const { return error_; }
 
     bool StartApp() {
-        app_ = Spawn({(dir_ / "tintora").string()}, display_);
-        return app_ > 0;
+        return app_.Start({(dir_ / "tintora").string()}, {"DISPLAY=" + display_}, "/dev/null");
     }
-    void StopApp() { Stop(app_); }
-    pid_t App() const { return app_; }
+    void StopApp() { app_.Stop(); }
+    pid_t App() const { return app_.Pid(); }
 
     // The program's mapped main window (its only top-level wider than 200 pixels), and its screen
     // rectangle; the magnifier is its 130 x 130 one.
-    bool FindMain(int* x, int* y, int* w, int* h) { return FindWindow(-1, x, y, w, h); }
+    bool FindMain(Geometry* g) { return FindWindow(-1, &g->x, &g->y, &g->w, &g->h); }
     bool FindMagnifier(int* x, int* y) {
         int w, h;
         return FindWindow(130, x, y, &w, &h);
     }
 
-    // Screen pixel as 0xRRGGBB.
+    // Screen pixels as 0xRRGGBB.
     unsigned long Pixel(int x, int y) {
-        XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!img) return 0;
-        unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
-        XDestroyImage(img);
-        return p;
+        const std::vector<unsigned long> p = xtest::RootPixels(dpy_, x, y, 1, 1);
+        return p.empty() ? 0 : p[0];
     }
     std::vector<unsigned long> Pixels(int x, int y, int w, int h) {
-        std::vector<unsigned long> out;
-        XImage* img =
-            XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
-        if (!img) return out;
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) out.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
-        XDestroyImage(img);
-        return out;
+        return xtest::RootPixels(dpy_, x, y, w, h);
     }
     void Move(int x, int y) {
         fake_motion_(dpy_, -1, x, y, CurrentTime);
@@ -183,10 +125,9 @@ public:
     }
 
     ~Session() {
-        Stop(app_);
+        app_.Stop();
         if (dpy_) XCloseDisplay(dpy_);
-        Stop(wm_);
-        Stop(xvfb_);
+        server_.Stop();
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
@@ -215,44 +156,16 @@ private:
             error_ = "libXtst.so.6 is missing";
             return;
         }
-        for (int n = 121; n < 160 && !dpy_; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display_ = ":" + std::to_string(n);
-            xvfb_ =
-                Spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"}, "");
-            if (xvfb_ <= 0) break;
-            for (int i = 0; i < 100 && !dpy_; ++i) {
-                std::this_thread::sleep_for(50ms);
-                dpy_ = XOpenDisplay(display_.c_str());
-            }
-            if (!dpy_) Stop(xvfb_);
-        }
+        // A private display managed by openbox (which drops a window mapped before it manages
+        // windows: XServer waits for that).
+        if (!server_.Start(true, error_)) return;
+        display_ = server_.DisplayName();
+        dpy_ = XOpenDisplay(display_.c_str());
         if (!dpy_) {
-            error_ = "Xvfb could not be started";
+            error_ = "cannot open " + display_;
             return;
         }
         XSetErrorHandler(IgnoreXErrors);
-        wm_ = Spawn({"openbox", "--sm-disable"}, display_);
-        Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int i = 0; i < 100; ++i) {
-            Atom type;
-            int format;
-            unsigned long n, after;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, AnyPropertyType, &type,
-                                   &format, &n, &after, &data) == Success &&
-                data) {
-                XFree(data);
-                if (n) break;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        // openbox names itself on the root before it manages windows, and drops a window mapped
-        // in between.
-        if (!xtest::WaitForWindowManager(dpy_, 10000)) {
-            error_ = "openbox does not manage windows";
-            return;
-        }
         SetRoot(0x0102AB);
     }
 
@@ -295,29 +208,18 @@ private:
 
     fs::path dir_;
     std::string display_, error_;
-    pid_t xvfb_ = -1, wm_ = -1, app_ = -1;
+    xtest::XServer server_;
+    xtest::Process app_;
     Display* dpy_ = nullptr;
     FakeKeyFn fake_key_ = nullptr;
     FakeButtonFn fake_button_ = nullptr;
     FakeMotionFn fake_motion_ = nullptr;
 };
 
+// Polls often: the figures are latencies.
 template <class F>
 bool Until(F cond, std::chrono::milliseconds timeout) {
-    auto end = Clock::now() + timeout;
-    while (Clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(100us);
-    }
-    return false;
-}
-
-// Screen point of a screen pick page point in dialog units, from the main window's rectangle.
-void PagePoint(int wx, int wy, int ww, int wh, int xDu, int yDu, int* x, int* y) {
-    int border = (ww - DuX(280)) / 2;
-    int cx = wx + border, cy = wy + wh - border - DuY(237);
-    *x = cx + DuX(5) + 2 + DuX(xDu);
-    *y = cy + DuY(23) + 2 + DuY(yDu);
+    return e2e::WaitFor(cond, timeout, 100us);
 }
 
 // An empty corner of the screen pick page, below the settings group: dialog grey once painted.
@@ -325,12 +227,11 @@ const int kProbeXDu = 60, kProbeYDu = 203;
 
 bool StartAndWaitForPaint(Session& s) {
     if (!s.StartApp()) return false;
-    int x, y, w, h;
+    Geometry g;
     return Until(
         [&] {
-            if (!s.FindMain(&x, &y, &w, &h)) return false;
-            int px, py;
-            PagePoint(x, y, w, h, kProbeXDu, kProbeYDu, &px, &py);
+            if (!s.FindMain(&g)) return false;
+            const auto [px, py] = PagePoint(g, kProbeXDu, kProbeYDu);
             return s.Pixel(px, py) == 0xCCCCCC;
         },
         10s);
@@ -362,16 +263,14 @@ void PickLatency(benchmark::State& state) {
         state.SkipWithError(s.Ok() ? "tintora did not start" : s.Error().c_str());
         return;
     }
-    int x, y, w, h;
-    s.FindMain(&x, &y, &w, &h);
+    Geometry g;
     unsigned long colours[2] = {0x0102AB, 0xFF8000};
     int i = 0;
     for (auto _ : state) {
-        int bx, by, ex, ey;
-        s.FindMain(&x, &y, &w, &h);
-        PagePoint(x, y, w, h, 9 + 37, 79 + 10, &bx, &by);  // "开始取色"
-        PagePoint(x, y, w, h, 125, 81, &ex, &ey);          // HTML edit box
-        std::vector<unsigned long> before = s.Pixels(ex, ey, DuX(126), DuY(15));
+        s.FindMain(&g);
+        const auto [bx, by] = PagePoint(g, 9 + 37, 79 + 10);  // "开始取色"
+        const auto [ex, ey] = PagePoint(g, 125, 81);          // HTML edit box
+        std::vector<unsigned long> before = s.Pixels(ex, ey, e2e::DuX(126), e2e::DuY(15));
         s.SetRoot(colours[i++ % 2]);
         s.Click(bx, by);
         int mx, my;
@@ -385,12 +284,12 @@ void PickLatency(benchmark::State& state) {
         s.Ctrl();
         bool back = Until(
             [&] {
-                int x2, y2, w2, h2;
-                if (!s.FindMain(&x2, &y2, &w2, &h2)) return false;
+                Geometry now;
+                if (!s.FindMain(&now)) return false;
                 // Painted: the box has its white again (a window just mapped shows what was below
                 // it) and its text is not the one from before.
-                std::vector<unsigned long> now = s.Pixels(ex, ey, DuX(126), DuY(15));
-                return now != before && std::find(now.begin(), now.end(), 0xFFFFFFul) != now.end();
+                std::vector<unsigned long> box = s.Pixels(ex, ey, e2e::DuX(126), e2e::DuY(15));
+                return box != before && std::find(box.begin(), box.end(), 0xFFFFFFul) != box.end();
             },
             5s);
         auto t1 = Clock::now();
@@ -414,10 +313,11 @@ void CpuOver10s(benchmark::State& state, bool picking) {
         state.SkipWithError(s.Ok() ? "tintora did not start" : s.Error().c_str());
         return;
     }
-    int x, y, w, h, bx, by, mx, my;
-    s.FindMain(&x, &y, &w, &h);
+    Geometry g;
+    int mx, my;
+    s.FindMain(&g);
     if (picking) {
-        PagePoint(x, y, w, h, 9 + 37, 79 + 10, &bx, &by);
+        const auto [bx, by] = PagePoint(g, 9 + 37, 79 + 10);
         s.Click(bx, by);
         if (!Until([&] { return s.FindMagnifier(&mx, &my); }, 5s)) {
             state.SkipWithError("no magnifier");

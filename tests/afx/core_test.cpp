@@ -2,10 +2,11 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "../x11/process.h"
 
 namespace {
 
@@ -115,17 +116,13 @@ TEST(GeometryTest, RectOperations) {
 TEST(EntryPointTest, RunsTheGlobalApplicationAndEndsWithItsExitCode) {
     const char* dir = std::getenv("TINTORA_BUILD_DIR");
     ASSERT_NE(nullptr, dir);
-    std::string cmd = std::string(dir) + "/bin/afx_entry_probe";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(nullptr, p);
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof(buf), p)) out += buf;
-    int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(3, WEXITSTATUS(status));  // InitInstance returned FALSE: ExitInstance's code
+    const xtest::RunResult r = xtest::Run({std::string(dir) + "/bin/afx_entry_probe"}, 30000);
+    ASSERT_TRUE(r.started) << r.err;
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_LT(r.status, 128) << "ended by signal " << r.status - 128;
+    EXPECT_EQ(3, r.status);  // InitInstance returned FALSE: ExitInstance's code
     // The application is named after the executable; no main window before InitInstance sets one.
-    EXPECT_EQ("init afx_entry_probe main=0 inst=1\ndialog 2 main=0\nexit\n", out);
+    EXPECT_EQ("init afx_entry_probe main=0 inst=1\ndialog 2 main=0\nexit\n", r.out);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include "../modal_watchdog.h"
 #include "harness/headless.h"
 
 #include <string>
@@ -48,6 +49,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override { w32::headless::Reset(); }
     void TearDown() override { AfxDeleteTempObjects(); }
+    ModalWatchdog modalWatchdog_{"a modal run of this test"};
 };
 
 // ---------------------------------------------------------------------------------------------

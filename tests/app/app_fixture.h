@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../modal_watchdog.h"
 #include "app/IniFile.h"
 #include "app/MainApp.h"
 #include "app/MainDialog.h"
@@ -125,8 +127,10 @@ protected:
     void TearDown() override { UninstallHOOK(); }
 
     // Runs the main window modally; the steps run one per idle point of its loop (or of a nested
-    // modal loop), after which the window is closed.
-    void RunMain(std::vector<std::function<void(CMainDialog&)>> steps) {
+    // modal loop), after which the window is closed. A run still going after `deadline` fails
+    // the test and is ended (ModalWatchdog).
+    void RunMain(std::vector<std::function<void(CMainDialog&)>> steps,
+                 std::chrono::milliseconds deadline = kModalDeadline) {
         CMainDialog dlg;
         theApp.m_pMainWnd = &dlg;
         // Each step posts the next one when it has run, so that a step may post steps of its own
@@ -134,14 +138,21 @@ protected:
         steps.push_back([](CMainDialog& d) {
             if (::IsWindow(d.GetSafeHwnd())) d.EndDialog(IDOK);
         });
+        // A run the watchdog ended leaves its next step queued: it must not reach this frame.
+        auto running = std::make_shared<bool>(true);
         std::function<void(size_t)> post = [&](size_t i) {
-            hl::PostIdleStep([&, i] {
+            hl::PostIdleStep([&, i, running] {
+                if (!*running) return;
                 steps[i](dlg);
                 if (i + 1 < steps.size()) post(i + 1);
             });
         };
         post(0);
-        dlg.DoModal();
+        {
+            ModalWatchdog watchdog("the main window's modal run", deadline);
+            dlg.DoModal();
+        }
+        *running = false;
         theApp.m_pMainWnd = NULL;
     }
 

@@ -1,6 +1,8 @@
 // The application on the headless display: the main window and its pages, the settings file, the
 // RGB mixer, the screen pick and the magnifier. The main window runs modally, as in the program;
 // each test drives it with steps that run whenever its loop goes idle.
+#include <gtest/gtest-spi.h>
+
 #include "app_fixture.h"
 
 namespace {
@@ -101,6 +103,26 @@ TEST_F(AppTest, SystemMenuOpensTheAboutBox) {
         EXPECT_TRUE(dlg.IsWindowVisible());
     }});
     EXPECT_TRUE(sawAbout);
+}
+
+// A run whose steps leave a message box open that nobody closes fails, and ends: the box's loop
+// and then the main window's, with the window gone and no step left to run afterwards.
+TEST_F(AppTest, RunMainEndsARunThatNeverEndsAndFailsIt) {
+    bool boxReturned = false;
+    HWND main = nullptr;
+    EXPECT_NONFATAL_FAILURE(RunMain({[&](CMainDialog& dlg) {
+                                         main = dlg.GetSafeHwnd();
+                                         ::MessageBoxA(main, "open", "never closed", MB_OK);
+                                         boxReturned = true;
+                                     },
+                                     [](CMainDialog&) { ADD_FAILURE() << "a step ran after the watchdog"; }},
+                                    std::chrono::milliseconds(300)),
+                            "the watchdog ended its modal loops");
+    EXPECT_TRUE(boxReturned);
+    EXPECT_FALSE(::IsWindow(main));
+    hl::RunUntilIdle();
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the WM_QUIT was left queued";
 }
 
 // ---- Settings ----------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // GetPrivateProfileString / WritePrivateProfileString.
 #include <windows.h>
 
+#include "../x11/process.h"
 #include "kernel/profile_internal.h"
 
 #include <gtest/gtest.h>
@@ -119,9 +120,10 @@ TEST_F(ProfileTest, CutValueReturnsSizeMinusOneSoAGrowingReadGetsItWhole) {
     std::string buf(256, 0);
     EXPECT_EQ(GetPrivateProfileStringA("TINTORA", "Long", "", buf.data(), 256, path_.c_str()), 255u);
 
-    // The reading loop of the settings class: grow by 256 while the result is size - 1.
+    // The reading loop of the settings class: grow by 256 while the result is size - 1 (up to a
+    // size far past the value, so that a wrong result ends the loop too).
     DWORD size = 256, n;
-    for (;;) {
+    for (; size <= 64 * 1024;) {
         buf.assign(size, 0);
         n = GetPrivateProfileStringA("TINTORA", "Long", "", buf.data(), size, path_.c_str());
         if (n != size - 1) break;
@@ -267,14 +269,14 @@ TEST_F(ProfileTest, LineBreaksInArgumentsAreRejected) {
 }
 
 // Runs `body` in a child process (for limits and identities the test process must not take on)
-// and returns its exit status.
+// and returns its exit status; 100 when a signal ended it or it was still running after a minute.
 template <class F>
 int InChild(F body) {
     pid_t pid = fork();
     if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    bool timedOut = false;
+    const int status = xtest::Reap(pid, 60000, &timedOut);
+    return timedOut || status >= 128 ? 100 : status;
 }
 
 TEST_F(ProfileTest, FullDiskLeavesTheOldFile) {

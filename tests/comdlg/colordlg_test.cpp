@@ -4,6 +4,7 @@
 #include <afxdlgs.h>
 #include <gtest/gtest.h>
 
+#include "../modal_watchdog.h"
 #include "../res/colordlg.h"
 #include "comdlg/colormath.h"
 #include "harness/headless.h"
@@ -128,6 +129,7 @@ protected:
     }
     HWND owner = nullptr;
     COLORREF custom[16];
+    ModalWatchdog modalWatchdog_{"a modal run of this test"};
 };
 
 // ---------------------------------------------------------------------------------------------

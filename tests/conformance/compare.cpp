@@ -10,13 +10,15 @@
 // without "[<step>] " the entry skips the line wherever it occurs. Lines starting with '#' are
 // comments, in both files.
 // Exits 0 when the remaining lines are equal, 1 (with a diff) when not, 2 on a usage or I/O error.
-#include <sys/wait.h>
+// The program's status is its exit code (128 + signal when a signal ended it).
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "../x11/process.h"
 
 namespace {
 
@@ -36,15 +38,14 @@ std::vector<std::string> Lines(std::istream& in) {
     return lines;
 }
 
+// Runs the program (no shell; at most 60 s) and reads its trace from its output.
 bool RunProgram(const std::string& program, std::vector<std::string>* lines, int* status) {
-    FILE* pipe = popen(("'" + program + "'").c_str(), "r");
-    if (!pipe) return false;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-    *status = pclose(pipe);
-    std::istringstream in(text);
+    const xtest::RunResult r = xtest::Run({program}, 60000);
+    if (!r.started) return false;
+    fputs(r.err.c_str(), stderr);
+    if (r.timedOut) printf("%s did not end within 60 s\n", program.c_str());
+    *status = r.status;
+    std::istringstream in(r.out);
     *lines = Lines(in);
     return true;
 }
@@ -144,8 +145,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot run %s\n", program.c_str());
         return 2;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        printf("%s did not exit normally (status %d)\n", name.c_str(), status);
+    if (status != 0) printf("%s did not exit normally (status %d)\n", name.c_str(), status);
 
     std::set<std::string> seenRef, seenOurs;
     std::vector<std::string> r = Without(ref, skipRef, &seenRef), o = Without(ours, skipOurs, &seenOurs);
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     for (const auto& l : skipOurs)
         if (!seenOurs.count(l))
             printf("known difference no longer seen: %s ours: %s\n", name.c_str(), Printable(l).c_str());
-    bool same = r == o && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    bool same = r == o && status == 0;
     if (!same) {
         printf("%s: the trace differs from the reference (- reference, + this platform):\n", name.c_str());
         PrintDiff(r, o);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "../modal_watchdog.h"
 #include "dlg/dialog_internal.h"
 #include "harness/headless.h"
 #include "res/resources.h"
@@ -107,6 +108,7 @@ protected:
         pump(h);
         return h;
     }
+    ModalWatchdog modalWatchdog_{"a modal run of this test"};
 };
 
 TEST_F(Dialogs, ItemsLieAtTheirDialogUnitRectangles) {

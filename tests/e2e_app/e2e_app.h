@@ -1,6 +1,6 @@
-// Helpers of the end-to-end tests: processes and commands with time limits, and a fixture that
-// runs the real tintora from a copy in a temporary folder (so the files it keeps beside itself are
-// the test's own) on a private Xvfb with openbox (tests/x11/xserver.h), driven by xdotool.
+// The fixture of the end-to-end tests: it runs the real tintora from a copy in a temporary folder
+// (so the files it keeps beside itself are the test's own) on a private Xvfb with openbox, driven
+// by xdotool through the commands and processes of tests/x11/xserver.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +9,7 @@
 #include "xserver.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,148 +19,30 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
+using e2e::ClientPoint;
 using e2e::DuX;
 using e2e::DuY;
 using e2e::Geometry;
+using e2e::PagePoint;
 using e2e::WaitFor;
 
-class Process {
-public:
-    Process() = default;
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    ~Process() { Stop(); }
+using xtest::Process;
+using xtest::Trim;
 
-    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               const std::string& log) {
-        std::vector<char*> args, envp;
-        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        // The given variables replace those of the same name (DISPLAY above all). The program is
-        // on the X11 road whatever session the test runs in, unless a test names the variables.
-        std::vector<std::string> envStore;
-        for (char** e = environ; *e; ++e) {
-            std::string var = *e;
-            bool replaced = false;
-            for (auto& x : env) replaced |= var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-            for (const char* drop : {"TINTORA_BACKEND=", "WAYLAND_DISPLAY=", "XDG_SESSION_TYPE="})
-                replaced |= var.rfind(drop, 0) == 0;
-            if (!replaced) envStore.push_back(var);
-        }
-        for (auto& e : env) envStore.push_back(e);
-        for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        int rc = posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), envp.data());
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) pid_ = -1;
-        return rc == 0;
-    }
-    // Waits for the process to end on its own; its exit status, or nullopt on time-out.
-    std::optional<int> Wait(std::chrono::milliseconds timeout) {
-        auto end = std::chrono::steady_clock::now() + timeout;
-        while (pid_ > 0) {
-            int status = 0;
-            pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() > end) return std::nullopt;
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
-    bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-    pid_t Pid() const { return pid_; }
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        if (!Wait(3000ms)) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-// Runs a command to its end with a time limit; its standard output, or nullopt on failure.
+// Runs a command on `display` to its end with a time limit; its standard output, or nullopt when
+// it fails or takes too long.
 std::optional<std::string> RunCommand(const std::vector<std::string>& argv, const std::string& display,
                                       std::chrono::milliseconds timeout = 10000ms) {
-    int fds[2];
-    if (pipe(fds) != 0) return std::nullopt;
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        if (strncmp(*e, "DISPLAY=", 8) != 0) envStore.push_back(*e);
-    envStore.push_back("DISPLAY=" + display);
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return std::nullopt;
-    }
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    std::string out;
-    auto end = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    bool done = false;
-    while (!done) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            done = true;
-            while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, (size_t)n);
-        } else if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            close(fds[0]);
-            return std::nullopt;
-        } else {
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-    close(fds[0]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return out;
-}
-
-std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
+    const xtest::RunResult r = xtest::Run(argv, int(timeout.count()), {}, nullptr, {"DISPLAY=" + display});
+    if (!r.started || r.timedOut || r.status != 0) return std::nullopt;
+    return r.out;
 }
 
 // The fixture: a copy of the program in a temporary folder, and a private Xvfb with openbox.
@@ -254,20 +134,6 @@ protected:
         auto out = X({"xprop", "-id", id, "_NET_WM_STATE"});
         return out && out->find("_NET_WM_STATE_ABOVE") != std::string::npos;
     }
-    // Screen position of a point of the main window's client area given in dialog units. The
-    // client area is 280 x 237 units; the window's frame is as wide at the left, right and bottom.
-    std::pair<int, int> ClientPoint(const Geometry& main, int xDu, int yDu) {
-        int clientW = DuX(280), clientH = DuY(237);
-        int border = (main.w - clientW) / 2;
-        int clientX = main.x + border, clientY = main.y + main.h - border - clientH;
-        return {clientX + DuX(xDu), clientY + DuY(yDu)};
-    }
-    // Screen position of a point of a page given in dialog units: every page lies in the frame
-    // (5,23) moved in by 2 pixels.
-    std::pair<int, int> PagePoint(const Geometry& main, int xDu, int yDu) {
-        auto [x, y] = ClientPoint(main, 5, 23);
-        return {x + 2 + DuX(xDu), y + 2 + DuY(yDu)};
-    }
     void ClickAt(std::pair<int, int> p) {
         ASSERT_TRUE(
             X({"xdotool", "mousemove", std::to_string(p.first), std::to_string(p.second), "click", "1"}));
@@ -280,6 +146,10 @@ protected:
         std::vector<std::string> argv{"xdotool", "key"};
         argv.insert(argv.end(), keys.begin(), keys.end());
         X(argv);
+        return ClipboardOnceItDiffers(previous);
+    }
+    // The clipboard's text once it holds something other than `previous` (waiting up to 3 s).
+    std::string ClipboardOnceItDiffers(const std::string& previous) {
         std::string text;
         WaitFor(
             [&] {

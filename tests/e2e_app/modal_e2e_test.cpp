@@ -50,10 +50,8 @@ protected:
         return out;
     }
     // Points of the main window's client area and of the page shown, in dialog units.
-    std::pair<int, int> ClientPoint(int xDu, int yDu) {
-        return AppE2E::ClientPoint(main_geometry_, xDu, yDu);
-    }
-    std::pair<int, int> PagePoint(int xDu, int yDu) { return AppE2E::PagePoint(main_geometry_, xDu, yDu); }
+    std::pair<int, int> ClientPoint(int xDu, int yDu) { return e2e::ClientPoint(main_geometry_, xDu, yDu); }
+    std::pair<int, int> PagePoint(int xDu, int yDu) { return e2e::PagePoint(main_geometry_, xDu, yDu); }
     bool Click(std::pair<int, int> p, const char* button = "1") {
         return X({"xdotool", "mousemove", std::to_string(p.first), std::to_string(p.second), "click", button})
             .has_value();
@@ -66,28 +64,15 @@ protected:
     // The focused edit's text, through select-all and the clipboard (no click: the focus stays).
     std::string CopyFocused(const std::string& previous) {
         X({"xdotool", "key", "Home", "shift+End", "ctrl+c"});
-        std::string text;
-        WaitFor(
-            [&] {
-                auto out = X({"xclip", "-o", "-selection", "clipboard"});
-                text = out ? Trim(*out) : "";
-                return !text.empty() && text != previous;
-            },
-            3000ms);
-        return text;
+        return ClipboardOnceItDiffers(previous);
     }
     // Pixels of a screen rectangle as 0xRRGGBB.
     std::vector<unsigned long> ScreenPixels(int x, int y, int w, int h) {
         std::vector<unsigned long> px;
-        Display* d = XOpenDisplay(display_.c_str());
-        if (!d) return px;
-        if (XImage* img =
-                XGetImage(d, DefaultRootWindow(d), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i) px.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
-            XDestroyImage(img);
+        if (Display* d = XOpenDisplay(display_.c_str())) {
+            px = xtest::RootPixels(d, x, y, w, h);
+            XCloseDisplay(d);
         }
-        XCloseDisplay(d);
         return px;
     }
     std::string Screenshot(const std::string& name) {

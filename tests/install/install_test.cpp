@@ -33,27 +33,10 @@ std::string ReadFile(const fs::path& p) {
     return ss.str();
 }
 
-// Runs a tool with some variables set ("NAME=value") or removed ("NAME"), then restored.
+// Runs a tool with some variables set ("NAME=value") or removed ("NAME").
 xtest::RunResult RunWith(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                          int timeoutMs = 60000) {
-    std::vector<std::pair<std::string, std::string>> saved;
-    for (const std::string& e : env) {
-        const std::string name = e.substr(0, e.find('='));
-        const char* old = std::getenv(name.c_str());
-        saved.emplace_back(name, old ? std::string("=") + old : "");
-        if (e.find('=') == std::string::npos)
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), e.substr(e.find('=') + 1).c_str(), 1);
-    }
-    xtest::RunResult r = xtest::Run(argv, timeoutMs);
-    for (auto& [name, old] : saved) {
-        if (old.empty())
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), old.c_str() + 1, 1);
-    }
-    return r;
+    return xtest::Run(argv, timeoutMs, {}, nullptr, env);
 }
 
 // Every file (not folder) below root, as paths relative to it.

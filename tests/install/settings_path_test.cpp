@@ -7,26 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "../x11/process.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -87,42 +83,18 @@ protected:
 
     // Runs the probe copy with HOME and XDG_CONFIG_HOME of the test; its first output line.
     std::string Probe(const std::vector<std::string>& args, const std::string& xdg) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
-                env.push_back(*e);
-        env.push_back("HOME=" + home_.string());
-        if (!xdg.empty()) env.push_back("XDG_CONFIG_HOME=" + xdg);
         // A probe that moved itself away ("deep") is put back first.
         if (!fs::exists(prog_ / "settings_probe"))
             fs::copy_file(bin_ / "settings_probe", prog_ / "settings_probe");
         std::vector<std::string> argv = {(prog_ / "settings_probe").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> a, e;
-        for (auto& s : argv) a.push_back(s.data());
-        a.push_back(nullptr);
-        for (auto& s : env) e.push_back(s.data());
-        e.push_back(nullptr);
-        const fs::path out = root_ / "out.txt";
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) return "cannot start the probe";
-        int status = 0;
-        for (auto end = std::chrono::steady_clock::now() + 20s; waitpid(pid, &status, WNOHANG) == 0;) {
-            if (std::chrono::steady_clock::now() > end) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return "probe timed out";
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "probe failed";
-        std::string text = ReadFile(out);
-        return text.substr(0, text.find('\n'));
+        const xtest::RunResult r = xtest::Run(
+            argv, 20000, {}, nullptr,
+            {"HOME=" + home_.string(), xdg.empty() ? "XDG_CONFIG_HOME" : "XDG_CONFIG_HOME=" + xdg});
+        if (!r.started) return "cannot start the probe";
+        if (r.timedOut) return "probe timed out";
+        if (r.status != 0) return "probe failed";
+        return r.out.substr(0, r.out.find('\n'));
     }
 
     fs::path bin_, root_, prog_, home_, config_;

@@ -7,6 +7,8 @@
 #include "gdi/text/layout.h"
 #include "gdi/text/utf8.h"
 
+#include "../gdi/canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -28,62 +30,40 @@ struct InkBox {
     bool empty() const { return count == 0; }
 };
 
-// A W x H 32-bpp DIB selected into a memory DC, painted white; black text, transparent mode.
+// The GDI tests' DIB in a memory DC (tests/gdi/canvas.h), painted white; black text, transparent
+// mode; pixels as 0x00RRGGBB.
 class Canvas {
 public:
-    Canvas(int w, int h) : w_(w), h_(h) {
-        dc_ = CreateCompatibleDC(nullptr);
-        BITMAPINFO bmi{};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bmp_ = CreateDIBSection(dc_, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<uint32_t*>(bits);
-        old_ = SelectObject(dc_, bmp_);
-        Clear();
-        SetTextColor(dc_, RGB(0, 0, 0));
-        SetBkMode(dc_, TRANSPARENT);
+    Canvas(int w, int h) : dib_(w, h, RGB(255, 255, 255)) {
+        SetTextColor(dib_.dc, RGB(0, 0, 0));
+        SetBkMode(dib_.dc, TRANSPARENT);
     }
-    ~Canvas() {
-        SelectObject(dc_, old_);
-        DeleteObject(bmp_);
-        DeleteDC(dc_);
-    }
-    HDC dc() const { return dc_; }
-    void Clear() { std::fill(bits_, bits_ + size_t(w_) * h_, kWhite); }
-    uint32_t At(int x, int y) const { return bits_[size_t(y) * w_ + x] & 0xFFFFFF; }
+    HDC dc() const { return dib_.dc; }
+    void Clear() { dib_.Fill(RGB(255, 255, 255)); }
+    uint32_t At(int x, int y) const { return dib_.bits[size_t(y) * dib_.w + x] & 0xFFFFFF; }
     bool Ink(int x, int y) const { return At(x, y) != kWhite; }
-    InkBox Box() const {
+    InkBox Box() const { return Box(RECT{0, 0, w(), h()}); }
+    // The pixels of `area` that are not `paper`.
+    InkBox Box(RECT area, uint32_t paper = kWhite) const {
         InkBox b;
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x)
-                if (Ink(x, y)) {
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (At(x, y) != paper) {
                     b.left = std::min(b.left, x), b.right = std::max(b.right, x + 1);
                     b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y + 1);
                     ++b.count;
                 }
         return b;
     }
-    std::vector<uint32_t> Pixels() const { return std::vector<uint32_t>(bits_, bits_ + size_t(w_) * h_); }
-    void Save(const std::string& name) const {
-        const char* dir = std::getenv("TINTORA_SCREENSHOTS");
-        std::string path = std::string(dir ? dir : ".") + "/" + name;
-        std::system(("mkdir -p '" + std::string(dir ? dir : ".") + "'").c_str());
-        W32SaveDCPng(dc_, path.c_str());
+    std::vector<uint32_t> Pixels() const {
+        return std::vector<uint32_t>(dib_.bits, dib_.bits + size_t(dib_.w) * dib_.h);
     }
-    int w() const { return w_; }
-    int h() const { return h_; }
+    void Save(const std::string& name) const { W32SaveDCPng(dib_.dc, gditest::ScreenshotPath(name).c_str()); }
+    int w() const { return dib_.w; }
+    int h() const { return dib_.h; }
 
 private:
-    int w_, h_;
-    HDC dc_;
-    HBITMAP bmp_;
-    HGDIOBJ old_;
-    uint32_t* bits_ = nullptr;
+    gditest::Canvas dib_;
 };
 
 // Selects a font for the life of the object and deletes it afterwards.
@@ -782,43 +762,115 @@ TEST(TextObjects, DrawingLeaksNoObjects) {
     EXPECT_EQ(W32GetGdiObjectCount(0), before);
 }
 
-// A sample for a person to look at: Chinese and Latin, regular, bold, underlined, italic, an
-// outline size and a wrapped paragraph.
+// A sample for a person to look at (text_sample.png): Chinese and Latin, regular, bold,
+// underlined, italic, an outline size, a mnemonic, a wrapped paragraph and an ellipsis. Each piece
+// keeps its ink inside the cell its metrics give, in its own colour only.
 TEST(TextScreenshot, Sample) {
+    constexpr uint32_t kFace = 0xCCCCCC, kBlack = 0x000000, kBlue = 0x0000FF;
     Canvas c(320, 150);
     HDC dc = c.dc();
     RECT all{0, 0, 320, 150};
     HBRUSH face = CreateSolidBrush(RGB(204, 204, 204));
     FillRect(dc, &all, face);
     DeleteObject(face);
+    // Where a TextOut at (x, y) may put ink: its extent wide, the font's height tall.
+    auto cell = [dc](int x, int y, const char* s) {
+        SIZE sz{};
+        GetTextExtentPoint32A(dc, s, int(std::strlen(s)), &sz);
+        return RECT{x, y, x + sz.cx, y + sz.cy};
+    };
+    std::vector<std::pair<const char*, RECT>> cells;  // what was drawn, and where its ink must stay
+    auto out = [&](int x, int y, const char* s) {
+        Out(dc, x, y, s);
+        cells.push_back({s, cell(x, y, s)});
+    };
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    Out(dc, 4, 4, "屏幕取色器 RGB(255,128,0) #FF8000");
+    out(4, 4, "屏幕取色器 RGB(255,128,0) #FF8000");
     {
         UseFont f(dc, Font(13, "宋体", FW_BOLD, false, 8));
-        Out(dc, 4, 20, "屏幕取色器 Bold 13 x 8");
+        out(4, 20, "屏幕取色器 Bold 13 x 8");
     }
+    RECT link{};
+    TEXTMETRICA linkTm{};
     {
         UseFont f(dc, Font(-11, "MS Sans Serif", FW_NORMAL, true));
         SetTextColor(dc, RGB(0, 0, 255));
-        Out(dc, 4, 38, "www.example.com 联系我们");
+        out(4, 38, "www.example.com 联系我们");
+        link = cells.back().second;
+        GetTextMetricsA(dc, &linkTm);
     }
     SetTextColor(dc, RGB(0, 0, 0));
     RECT rc{4, 54, 316, 70};
     DrawTextA(dc, "&Always on top 总在最前(&T)", -1, &rc, DT_SINGLELINE | DT_VCENTER);
+    // Centred in the 16 pixels: 2 down. Prefixes take no room.
+    const RECT beforeT = cell(4, 56, "Always on top 总在最前(");
+    cells.push_back({"mnemonic line", cell(4, 56, "Always on top 总在最前(T)")});
     {
         UseFont f(dc, CreateFontA(-12, 0, 0, 0, FW_NORMAL, TRUE, 0, 0, 0, 0, 0, 0, 0, "宋体"));
-        Out(dc, 4, 72, "Italic 斜体 text");
+        out(4, 72, "Italic 斜体 text");
     }
     {
         UseFont f(dc, Font(-20, "宋体"));
-        Out(dc, 150, 72, "大字 Big");
+        out(150, 72, "大字 Big");
     }
     RECT para{4, 96, 200, 150};
-    DrawTextA(dc, "在屏幕任意位置按下Ctrl键即可拾取该点的颜色，the colour goes to the edit boxes.", -1, &para,
-              DT_WORDBREAK);
+    const int paraHeight =
+        DrawTextA(dc, "在屏幕任意位置按下Ctrl键即可拾取该点的颜色，the colour goes to the edit boxes.", -1,
+                  &para, DT_WORDBREAK);
     RECT ell{206, 96, 316, 110};
     DrawTextA(dc, "A very long caption that will not fit", -1, &ell, DT_SINGLELINE | DT_END_ELLIPSIS);
     c.Save("text_sample.png");
+
+    // Every piece has ink, and none of it strays around its cell (the pieces are 4 pixels apart).
+    for (const auto& [what, r] : cells) {
+        SCOPED_TRACE(what);
+        const InkBox ink = c.Box(
+            RECT{std::max(0, int(r.left) - 4), r.top - 2, std::min(320, int(r.right) + 4), r.bottom + 2},
+            kFace);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.left, r.left);
+        EXPECT_LE(ink.right, r.right);
+        EXPECT_GE(ink.top, r.top);
+        EXPECT_LE(ink.bottom, r.bottom);
+    }
+    EXPECT_GT(c.Box(RECT{150, 72, 320, 96}, kFace).bottom - 72, 12) << "the 20-pixel face is taller";
+    // The paragraph wraps inside its rectangle into lines 12 pixels apart, as many as it reports.
+    const InkBox paraInk = c.Box(RECT{0, 96, 204, 150}, kFace);
+    EXPECT_GE(paraHeight, 3 * 12);
+    EXPECT_EQ(paraHeight % 12, 0);
+    EXPECT_GE(paraInk.left, 4);
+    EXPECT_LE(paraInk.right, 200);
+    EXPECT_LE(paraInk.bottom, 96 + paraHeight);
+    EXPECT_GT(paraInk.bottom, 96 + paraHeight - 12) << "ink on the last line";
+    // The caption is cut to fit and ends in three dots on the baseline.
+    const InkBox ellInk = c.Box(RECT{204, 96, 320, 112}, kFace);
+    ASSERT_FALSE(ellInk.empty());
+    EXPECT_LE(ellInk.right, 316);
+    const InkBox dots = c.Box(RECT{ellInk.right - 14, 96, ellInk.right, 112}, kFace);
+    EXPECT_LE(dots.bottom - dots.top, 2) << "only dots at the end";
+
+    // Crisp glyphs: no shade but the text colours; blue in the link's line only.
+    for (int y = 0; y < c.h(); ++y)
+        for (int x = 0; x < c.w(); ++x) {
+            const uint32_t p = c.At(x, y);
+            const bool inLink = y >= link.top && y < link.bottom;
+            ASSERT_TRUE(p == kFace || p == (inLink ? kBlue : kBlack))
+                << x << "," << y << " " << std::hex << p;
+        }
+    // The link is underlined along its whole extent, under the baseline.
+    bool underlined = false;
+    for (int y = link.top + linkTm.tmAscent; y < link.bottom && !underlined; ++y) {
+        underlined = true;
+        for (int x = link.left; x < link.right; ++x) underlined &= c.At(x, y) == kBlue;
+    }
+    EXPECT_TRUE(underlined);
+    // The mnemonic's T is underlined, on the line's lowest row of ink, across the T's cell alone.
+    const int mark = c.Box(RECT{4, 54, 316, 70}, kFace).bottom - 1;
+    const int tLeft = beforeT.right, tRight = cell(4, 56, "Always on top 总在最前(T").right;
+    ASSERT_GT(tRight, tLeft);
+    for (int x = tLeft; x < tRight; ++x) EXPECT_EQ(c.At(x, mark), kBlack) << x;
+    EXPECT_EQ(c.At(tLeft - 1, mark), kFace);
+    EXPECT_EQ(c.At(tRight, mark), kFace);
 }
 
 // The message loop closes the FreeType faces whenever it goes idle; text drawn afterwards, with

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "../modal_watchdog.h"
 #include "base/idle.h"
 #include "harness/headless.h"
 
@@ -75,6 +76,7 @@ protected:
         g_logAll = true;
     }
     void TearDown() override { hl::Reset(); }
+    ModalWatchdog modalWatchdog_{"a modal run of this test"};
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,11 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "../x11/process.h"
 
 namespace webtest {
 
@@ -33,26 +31,13 @@ inline ExitRun RunExitHelper(const char* helper, std::vector<std::string> args, 
                              const std::function<void(pid_t helper)>& onFetching) {
     ExitRun run;
     // The helper ends with its pane alive on purpose: that is no leak to report.
-    std::vector<std::string> env;
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
-            asan = std::string(*e) + ":detect_leaks=0";
-        else
-            env.push_back(*e);
-    }
-    env.push_back(asan);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::string> env =
+        xtest::EnvironmentWith({"ASAN_OPTIONS=" + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0"});
     args.insert(args.begin(), helper);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     std::filesystem::remove(pidFile);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, helper, nullptr, nullptr, argv.data(), envp.data()) != 0) return run;
+    const pid_t pid = xtest::Spawn(args, nullptr, nullptr, nullptr, false, nullptr, &env);
+    if (pid < 0) return run;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool told = false;
     while (!run.ended && std::chrono::steady_clock::now() < until) {

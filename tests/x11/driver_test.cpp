@@ -26,19 +26,13 @@
 
 using namespace w32;
 using w32::x11::X11Backend;
+using xtest::ExeDir;
 using xtest::Trim;
 
 namespace {
 
 constexpr unsigned kVkShift = 0x10, kVkControl = 0x11, kVkLControl = 0xA2, kVkF5 = 0x74, kVkLeft = 0x25,
                    kVkDelete = 0x2E;
-
-std::string ExeDir() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string s(path, n > 0 ? size_t(n) : 0);
-    return s.substr(0, s.rfind('/'));
-}
 
 class X11Driver : public ::testing::Test {
 protected:
@@ -65,13 +59,12 @@ protected:
         }
     }
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-        const uint64_t deadline = xtest::NowMs() + uint64_t(timeoutMs);
-        for (;;) {
-            Pump();
-            if (done()) return true;
-            if (xtest::NowMs() >= deadline) return false;
-            backend_->Wait(10);
-        }
+        return xtest::PollUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            timeoutMs, [this] { backend_->Wait(10); });
     }
     void PumpFor(int ms) {
         PumpUntil([] { return false; }, ms);
@@ -607,6 +600,10 @@ TEST_F(X11Driver, ClipboardManagerKeepsTheTextAfterTheOwnerEnds) {
     std::atomic<bool> ready{false}, done{false};
     std::thread manager([&] {
         Display* d = XOpenDisplay(server_.DisplayName().c_str());
+        if (!d) {
+            done = true;
+            return;
+        }
         const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
         const Atom managerSel = XInternAtom(d, "CLIPBOARD_MANAGER", False);
         const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
@@ -647,7 +644,12 @@ TEST_F(X11Driver, ClipboardManagerKeepsTheTextAfterTheOwnerEnds) {
         }
         XCloseDisplay(d);
     });
-    while (!ready) usleep(1000);
+    for (const uint64_t end = xtest::NowMs() + 5000; !ready && !done && xtest::NowMs() < end;) usleep(1000);
+    if (!ready) {
+        done = true;
+        manager.join();
+        FAIL() << "the clipboard manager did not start";
+    }
     backend_->SetClipboardText("#0102AB", false);
     backend_.reset();  // the program ends
     manager.join();
@@ -855,32 +857,12 @@ TEST(X11Process, LostDisplayEndsTheProgramWithinASecond) {
         xtest::XServer server;
         std::string error;
         ASSERT_TRUE(server.Start(false, error)) << error;
-        int out = -1, err = -1;
-        const pid_t probe = xtest::Spawn({ExeDir() + "/x11_probe", mode}, &out, &err, nullptr);
-        ASSERT_GT(probe, 0);
-        std::string said;
-        for (uint64_t end = xtest::NowMs() + 5000;
-             said.find("ready") == std::string::npos && xtest::NowMs() < end;) {
-            char buf[64];
-            const ssize_t n = read(out, buf, sizeof buf);
-            if (n <= 0) break;
-            said.append(buf, size_t(n));
-        }
-        ASSERT_NE(said.find("ready"), std::string::npos);
-        server.KillServer();
-        const uint64_t t0 = xtest::NowMs();
-        bool timedOut = false;
-        const int status = xtest::Reap(probe, 3000, &timedOut);
-        const uint64_t took = xtest::NowMs() - t0;
-        EXPECT_FALSE(timedOut);
-        EXPECT_LT(took, 1000u);
-        EXPECT_NE(status, 0);
-        fcntl(err, F_SETFL, O_NONBLOCK);
-        char buf[1024];
-        const ssize_t n = read(err, buf, sizeof buf);
-        EXPECT_NE(std::string(buf, n > 0 ? size_t(n) : 0).find("lost the connection"), std::string::npos);
-        close(out);
-        close(err);
+        const xtest::ServerLoss r = xtest::KillServerUnder(server, {ExeDir() + "/x11_probe", mode});
+        ASSERT_TRUE(r.ready);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_LT(r.tookMs, 1000u);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("lost the connection"), std::string::npos);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "peer.h"
 #include "xserver.h"  // last: it brings Xlib's macros
 
+using xtest::ExeDir;
 using xtest::Trim;
 
 namespace {
@@ -53,13 +54,6 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wp, LPARAM lp) {
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
-std::string ExeDir() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string s(path, n > 0 ? size_t(n) : 0);
-    return s.substr(0, s.rfind('/'));
-}
-
 class X11Platform : public ::testing::Test {
 protected:
     void Start(bool withWm) {
@@ -89,13 +83,12 @@ protected:
         }
     }
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-        const uint64_t deadline = xtest::NowMs() + uint64_t(timeoutMs);
-        for (;;) {
-            Pump();
-            if (done()) return true;
-            if (xtest::NowMs() >= deadline) return false;
-            usleep(5000);
-        }
+        return xtest::PollUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            timeoutMs, [] { usleep(5000); });
     }
     void PumpFor(int ms) {
         PumpUntil([] { return false; }, ms);
@@ -364,32 +357,13 @@ TEST(X11PlatformProcess, LostDisplayAndNoDisplay) {
     xtest::XServer server;
     std::string error;
     ASSERT_TRUE(server.Start(false, error)) << error;
-    int out = -1, err = -1;
-    const pid_t app = xtest::Spawn({ExeDir() + "/x11_platform_probe"}, &out, &err, nullptr);
-    ASSERT_GT(app, 0);
-    std::string said;
-    for (uint64_t end = xtest::NowMs() + 5000;
-         said.find("ready") == std::string::npos && xtest::NowMs() < end;) {
-        char buf[64];
-        const ssize_t n = read(out, buf, sizeof buf);
-        if (n <= 0) break;
-        said.append(buf, size_t(n));
-    }
-    ASSERT_NE(said.find("ready"), std::string::npos);
-    server.KillServer();
-    const uint64_t t0 = xtest::NowMs();
-    bool timedOut = false;
-    const int status = xtest::Reap(app, 3000, &timedOut);
-    EXPECT_FALSE(timedOut);
-    EXPECT_LT(xtest::NowMs() - t0, 1000u);
-    EXPECT_NE(status, 0);
-    char buf[2048];
-    fcntl(err, F_SETFL, O_NONBLOCK);
-    const ssize_t n = read(err, buf, sizeof buf);
-    EXPECT_NE(std::string(buf, n > 0 ? size_t(n) : 0).find("lost"), std::string::npos)
-        << "status " << status << ", stderr: " << std::string(buf, n > 0 ? size_t(n) : 0);
-    close(out);
-    close(err);
+    const xtest::ServerLoss lost = xtest::KillServerUnder(server, {ExeDir() + "/x11_platform_probe"});
+    ASSERT_TRUE(lost.ready);
+    EXPECT_FALSE(lost.timedOut);
+    EXPECT_LT(lost.tookMs, 1000u);
+    EXPECT_NE(lost.status, 0);
+    EXPECT_NE(lost.err.find("lost"), std::string::npos)
+        << "status " << lost.status << ", stderr: " << lost.err;
 
     unsetenv("DISPLAY");
     unsetenv("TINTORA_BACKEND");

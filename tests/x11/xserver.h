@@ -1,159 +1,31 @@
-// A private X server for one test or benchmark: Xvfb on a display number it picks itself
-// (-displayfd), optionally openbox on it, both stopped by process id. Also runs tools (xdotool,
-// xclip, xprop, ...) with an argument vector, never through a shell, while the caller keeps its own
-// event loop turning. Header-only so that the benchmark can use it too.
+// A private X server for the tests and benchmarks that run real X programs: Xvfb on a display
+// number it picks itself (-displayfd), optionally openbox on it, both stopped by process id; the
+// server killed under a program; the root window's pixels. Processes come from process.h.
+// Header-only so that the benchmarks and xshot can use it too.
 #pragma once
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
+#include <X11/Xutil.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "process.h"
 
 namespace xtest {
 
-inline uint64_t NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
-}
-
-struct RunResult {
-    int status = -1;  // exit status, or 128 + signal
-    bool timedOut = false;
-    bool started = false;
-    std::string out, err;
-};
-
-// Starts `argv` with stdin from `input` (when given) and stdout/stderr captured; no shell.
-// With `quiet`, output goes to /dev/null; with `logPath`, stderr goes to that file.
-inline pid_t Spawn(const std::vector<std::string>& argv, int* outFd, int* errFd, int* inFd,
-                   bool quiet = false, const char* logPath = nullptr) {
-    int out[2] = {-1, -1}, err[2] = {-1, -1}, in[2] = {-1, -1};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (outFd && pipe2(out, O_CLOEXEC) == 0) posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    if (errFd && pipe2(err, O_CLOEXEC) == 0) posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    if (inFd && pipe2(in, O_CLOEXEC) == 0) posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+// The root window's pixels in a rectangle as 0xRRGGBB, row by row; empty when it cannot be read.
+inline std::vector<unsigned long> RootPixels(Display* d, int x, int y, int w, int h) {
+    std::vector<unsigned long> px;
+    if (XImage* img =
+            XGetImage(d, DefaultRootWindow(d), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) px.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
+        XDestroyImage(img);
     }
-    if (logPath) posix_spawn_file_actions_addopen(&fa, 2, logPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    for (int* p : {out + 1, err + 1, in})
-        if (*p >= 0) close(*p);
-    if (outFd) *outFd = out[0];
-    if (errFd) *errFd = err[0];
-    if (inFd) *inFd = in[1];
-    if (rc != 0) {
-        for (int fd : {out[0], err[0], in[1]})
-            if (fd >= 0) close(fd);
-        if (outFd) *outFd = -1;
-        if (errFd) *errFd = -1;
-        if (inFd) *inFd = -1;
-        errno = rc;
-        return -1;
-    }
-    return pid;
-}
-
-// Waits for a child up to `timeoutMs`; kills it after that. Returns its status as RunResult does.
-inline int Reap(pid_t pid, int timeoutMs, bool* timedOut = nullptr) {
-    const uint64_t deadline = NowMs() + uint64_t(timeoutMs);
-    int status = 0;
-    for (;;) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) break;
-        if (r < 0) return -1;
-        if (NowMs() >= deadline) {
-            if (timedOut) *timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        usleep(2000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Runs a tool to its end (at most `timeoutMs`), calling `pump` every few milliseconds meanwhile.
-// The run ends when the tool itself exits, even if a child it forked keeps its output open.
-inline RunResult Run(const std::vector<std::string>& argv, int timeoutMs = 5000,
-                     const std::function<void()>& pump = {}, const std::string* input = nullptr) {
-    RunResult r;
-    int out = -1, err = -1, in = -1;
-    const pid_t pid = Spawn(argv, &out, &err, input ? &in : nullptr);
-    if (pid < 0) {
-        r.err = "cannot start " + argv[0] + ": " + std::strerror(errno);
-        return r;
-    }
-    r.started = true;
-    if (in >= 0) {
-        const char* p = input->data();
-        size_t left = input->size();
-        while (left > 0) {
-            const ssize_t n = write(in, p, left);
-            if (n <= 0) break;
-            p += n;
-            left -= size_t(n);
-        }
-        close(in);
-    }
-    fcntl(out, F_SETFL, O_NONBLOCK);
-    fcntl(err, F_SETFL, O_NONBLOCK);
-    auto drain = [](int fd, std::string& to) {
-        char buf[4096];
-        ssize_t n;
-        while (fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0) to.append(buf, size_t(n));
-    };
-    const uint64_t deadline = NowMs() + uint64_t(timeoutMs);
-    int status = 0;
-    for (;;) {
-        pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
-        poll(fds, 2, 5);
-        drain(out, r.out);
-        drain(err, r.err);
-        if (pump) pump();
-        const pid_t w = waitpid(pid, &status, WNOHANG);
-        if (w == pid) break;
-        if (NowMs() >= deadline) {
-            r.timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-    }
-    drain(out, r.out);
-    drain(err, r.err);
-    close(out);
-    close(err);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
-}
-
-inline std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s;
+    return px;
 }
 
 // A window manager is ready when it manages a window: openbox advertises itself on the root
@@ -294,5 +166,38 @@ private:
     pid_t wm_ = -1;
     std::string display_;
 };
+
+// How a program ended when its X server went away under it.
+struct ServerLoss {
+    bool ready = false;  // it said "ready" on its stdout, so it ran on the server
+    int status = -1;     // as Reap gives it
+    bool timedOut = false;
+    uint64_t tookMs = 0;  // from the server's end to the program's
+    std::string err;      // what it wrote on stderr
+};
+
+// Starts `argv`, waits (at most 5 s) until it says "ready", kills the server abruptly and waits
+// (at most `timeoutMs`) for the program to end; a program that never got ready is killed.
+inline ServerLoss KillServerUnder(XServer& server, const std::vector<std::string>& argv,
+                                  int timeoutMs = 3000) {
+    ServerLoss r;
+    int out = -1, err = -1;
+    const pid_t pid = Spawn(argv, &out, &err, nullptr);
+    if (pid < 0) return r;
+    r.ready = ReadUntil(out, "ready", 5000).find("ready") != std::string::npos;
+    if (r.ready) {
+        server.KillServer();
+        const uint64_t t0 = NowMs();
+        r.status = Reap(pid, timeoutMs, &r.timedOut);
+        r.tookMs = NowMs() - t0;
+    } else {
+        kill(pid, SIGKILL);
+        Reap(pid, timeoutMs);
+    }
+    r.err = ReadAvailable(err);
+    close(out);
+    close(err);
+    return r;
+}
 
 }  // namespace xtest
