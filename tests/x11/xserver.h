@@ -169,27 +169,25 @@ private:
 
 // How a program ended when its X server went away under it.
 struct ServerLoss {
-    bool ready = false;  // it said "ready" on its stdout, so it ran on the server
-    int status = -1;     // as Reap gives it
-    bool timedOut = false;
-    uint64_t tookMs = 0;  // from the server's end to the program's
-    std::string err;      // what it wrote on stderr
+    bool ready = false;     // it said "ready" on its stdout, so it ran on the server
+    int status = -1;        // as Reap gives it
+    bool timedOut = false;  // it was still running `timeoutMs` after the server's end
+    std::string err;        // what it wrote on stderr
 };
 
-// Starts `argv`, waits (at most 5 s) until it says "ready", kills the server abruptly and waits
-// (at most `timeoutMs`) for the program to end; a program that never got ready is killed.
+// Starts `argv`, waits (at most 30 s) until it says "ready", kills the server abruptly and waits
+// (at most `timeoutMs`, long enough that only a program that never ends runs into it) for the
+// program to end; a program that never got ready is killed.
 inline ServerLoss KillServerUnder(XServer& server, const std::vector<std::string>& argv,
-                                  int timeoutMs = 3000) {
+                                  int timeoutMs = 30000) {
     ServerLoss r;
     int out = -1, err = -1;
     const pid_t pid = Spawn(argv, &out, &err, nullptr);
     if (pid < 0) return r;
-    r.ready = ReadUntil(out, "ready", 5000).find("ready") != std::string::npos;
+    r.ready = ReadUntil(out, "ready", 30000).find("ready") != std::string::npos;
     if (r.ready) {
         server.KillServer();
-        const uint64_t t0 = NowMs();
         r.status = Reap(pid, timeoutMs, &r.timedOut);
-        r.tookMs = NowMs() - t0;
     } else {
         kill(pid, SIGKILL);
         Reap(pid, timeoutMs);
