@@ -374,17 +374,10 @@ LRESULT ButtonMessage(HWND hwnd, ButtonState* st, UINT msg, WPARAM wp, LPARAM lp
             return DefWindowProcA(hwnd, msg, wp, lp);
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            if (hdc) Paint(hwnd, st, hdc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, st, Paint);
         case WM_SETFONT:
-            st->font = (HFONT)wp;
-            if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
+            return SetFontAndRedraw(hwnd, st->font, wp, lp);
         case WM_GETFONT:
             return (LRESULT)st->font;
         case WM_SETTEXT:

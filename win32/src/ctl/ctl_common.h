@@ -22,8 +22,6 @@ void SetState(HWND hwnd, T* state) {
     SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
 }
 
-void EnsureClassCursor(HWND hwnd, LPCSTR cursor);
-
 // Runs a control's message handler with its state: the state is made at WM_NCCREATE (messages
 // before it go to DefWindowProc), handed to every message, and deleted after WM_NCDESTROY.
 template <class T>
@@ -59,6 +57,25 @@ LRESULT NotifyParentNM(HWND hwnd, NMHDR* hdr, UINT code);
 // background with. When nobody answers with a brush, the DC gets the system colours and the
 // system brush of `defaultColor`.
 HBRUSH CtlColor(HWND hwnd, HDC hdc, UINT msg, int defaultColor);
+
+// Answers WM_PAINT: `paint` draws between BeginPaint and EndPaint (not at all when BeginPaint gives
+// no DC).
+template <class T>
+LRESULT PaintWith(HWND hwnd, T* st, void (*paint)(HWND, T*, HDC)) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    if (hdc) paint(hwnd, st, hdc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// Answers WM_SETFONT for a control that only draws with its font: keeps the font and, when the
+// low word of lParam asks for it, repaints the whole control.
+inline LRESULT SetFontAndRedraw(HWND hwnd, HFONT& font, WPARAM wp, LPARAM lp) {
+    font = reinterpret_cast<HFONT>(wp);
+    if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
 
 // The control's font or, without one, the stock system font.
 HFONT FontOrDefault(HFONT font);

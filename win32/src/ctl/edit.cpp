@@ -555,13 +555,8 @@ LRESULT EditMessage(HWND hwnd, EditState* st, UINT msg, WPARAM wp, LPARAM lp) {
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            if (hdc) Paint(hwnd, st, hdc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, st, Paint);
         case WM_SIZE:
             st->layoutValid = false;
             ScrollToCaret(hwnd, st);

@@ -420,13 +420,8 @@ LRESULT ListBoxMessage(HWND hwnd, ListState* st, UINT msg, WPARAM wp, LPARAM lp)
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            if (hdc) Paint(hwnd, st, hdc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, st, Paint);
         case WM_SIZE:
             st->top = std::clamp(st->top, 0, MaxTop(hwnd, st));
             UpdateBar(hwnd, st);

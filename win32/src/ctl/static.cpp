@@ -264,13 +264,8 @@ LRESULT StaticMessage(HWND hwnd, StaticState* st, UINT msg, WPARAM wp, LPARAM lp
             return DLGC_STATIC;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            if (hdc) Paint(hwnd, st, hdc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, st, Paint);
         case WM_LBUTTONDOWN:
         case WM_NCLBUTTONDOWN:
             if (Style(hwnd) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
@@ -289,9 +284,7 @@ LRESULT StaticMessage(HWND hwnd, StaticState* st, UINT msg, WPARAM wp, LPARAM lp
             return r;
         }
         case WM_SETFONT:
-            st->font = (HFONT)wp;
-            if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
+            return SetFontAndRedraw(hwnd, st->font, wp, lp);
         case WM_GETFONT:
             return (LRESULT)st->font;
         case STM_SETICON: {

@@ -328,13 +328,8 @@ LRESULT TooltipMessage(HWND hwnd, TipState* st, UINT msg, WPARAM wp, LPARAM lp) 
             return MA_NOACTIVATE;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            if (hdc) Paint(hwnd, st, hdc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, st, Paint);
         case WM_SETFONT:
             st->font = (HFONT)wp;
             return 0;

@@ -370,20 +370,13 @@ LRESULT TrackbarMessage(HWND hwnd, TrackState* st, UINT msg, WPARAM wp, LPARAM l
             return DLGC_WANTARROWS;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            if (hdc) Paint(hwnd, st, hdc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT:
+            return PaintWith(hwnd, st, Paint);
         case WM_SIZE:
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         case WM_SETFONT:
-            st->font = (HFONT)wp;
-            if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
+            return SetFontAndRedraw(hwnd, st->font, wp, lp);
         case WM_GETFONT:
             return (LRESULT)st->font;
         case WM_ENABLE:

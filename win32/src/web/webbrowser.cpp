@@ -188,9 +188,7 @@ LRESULT BrowserMessage(HWND hwnd, BrowserState* st, UINT msg, WPARAM wp, LPARAM 
             }
             return 0;
         case WM_SETFONT:
-            st->font = (HFONT)wp;
-            if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
+            return ctl::SetFontAndRedraw(hwnd, st->font, wp, lp);
         case WM_GETFONT:
             return (LRESULT)st->font;
         case WM_ERASEBKGND:
