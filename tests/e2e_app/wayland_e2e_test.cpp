@@ -195,8 +195,11 @@ TEST_F(WaylandE2E, NoPictureBringsTheWindowBackWithAMessage) {
         // Enter closes the box; the main window stays.
         X({"xdotool", "windowactivate", "--sync", box});
         ASSERT_TRUE(X({"xdotool", "key", "Return"}));
-        EXPECT_TRUE(WaitFor([&] { return TitledWindows().size() == 1; })) << "the message box stays";
-        EXPECT_EQ(MainWindow(), main);
+        // The window left is read from the search that saw the box go: another search may run
+        // while the box is being destroyed, fail on it and find nothing.
+        EXPECT_TRUE(WaitFor([&] { return (titled = TitledWindows()).size() == 1; }))
+            << "the message box stays";
+        EXPECT_EQ(titled, std::vector<std::string>{main}) << "the main window is not the one left";
         if (c.portal) EXPECT_EQ(portal_->Calls().size(), 1u);
     }
     EXPECT_TRUE(fs::is_empty(portal_->Shots()));
