@@ -1,39 +1,29 @@
-// The idle hooks of the message loop.
+// The idle hooks of the message loop. Hooks are added at start-up (or by the thread that runs
+// the loop) and only read afterwards, so the list needs no lock and running it copies nothing.
 #include "base/idle.h"
 
-#include <mutex>
+#include <cstddef>
 #include <vector>
 
 namespace w32 {
 namespace {
 
-struct Hooks {
-    std::mutex mutex;
-    std::vector<IdleHook> list;
-};
-
 // Made on first use: hooks are added from static objects of other files, in any order.
-Hooks& TheHooks() {
-    static Hooks hooks;
+std::vector<IdleHook>& TheHooks() {
+    static std::vector<IdleHook> hooks;
     return hooks;
 }
 
 }  // namespace
 
 void AddIdleHook(IdleHook hook) {
-    Hooks& h = TheHooks();
-    std::lock_guard lock(h.mutex);
-    h.list.push_back(hook);
+    TheHooks().push_back(hook);
 }
 
 void RunIdleHooks() {
-    Hooks& h = TheHooks();
-    std::vector<IdleHook> list;
-    {
-        std::lock_guard lock(h.mutex);
-        list = h.list;
-    }
-    for (IdleHook hook : list) hook();
+    const std::vector<IdleHook>& hooks = TheHooks();
+    // By index: a hook may add another.
+    for (std::size_t i = 0; i < hooks.size(); ++i) hooks[i]();
 }
 
 }  // namespace w32
