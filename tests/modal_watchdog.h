@@ -1,7 +1,8 @@
 // A deadline for a modal run in a headless test. A test whose steps never close what they open
 // would otherwise wait in the modal loop until CTest kills the whole program; with the watchdog it
 // fails with a message that says so, and goes on. When the deadline passes, a second thread posts
-// WM_QUIT: every modal loop ends on it and puts it back for the loop outside it, so each nested
+// WM_QUIT (the platform keeps one message queue for the process, so it reaches the test's loop):
+// every modal loop ends on it and puts it back for the loop outside it, so each nested
 // loop returns in turn. The WM_QUIT left over is taken out again when the watchdog goes.
 #pragma once
 
